@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+
+# Every source follows .clang-format.
+mapfile -t sources < <(git ls-files --cached --others --exclude-standard \
+    'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.cpp' 'resources/*.h' 'resources/*.cpp')
+if ((${#sources[@]})); then
+    clang-format --dry-run --Werror "${sources[@]}"
+fi
+
+cmake --preset asan
+cmake --build --preset asan
+jobs=$(nproc)
+bash scripts/with-keyring.sh \
+    --private ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" "$@"

@@ -1,0 +1,65 @@
+#include "core/SecretBytes.h"
+
+#include <openssl/crypto.h>
+
+SecretBytes::SecretBytes(std::size_t size) : _bytes(size, 0) {}
+
+SecretBytes::SecretBytes(const QByteArray& bytes)
+    : _bytes(reinterpret_cast<const unsigned char*>(bytes.constData()),
+             reinterpret_cast<const unsigned char*>(bytes.constData()) + bytes.size()) {}
+
+SecretBytes::SecretBytes(const unsigned char* data, std::size_t size) : _bytes(data, data + size) {}
+
+SecretBytes::SecretBytes(const SecretBytes& other) : _bytes(other._bytes) {}
+
+SecretBytes::SecretBytes(SecretBytes&& other) noexcept : _bytes(std::move(other._bytes)) {
+    other._bytes.clear();
+}
+
+SecretBytes& SecretBytes::operator=(const SecretBytes& other) {
+    if (this != &other) {
+        Clear();
+        _bytes = other._bytes;
+    }
+    return *this;
+}
+
+SecretBytes& SecretBytes::operator=(SecretBytes&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        _bytes = std::move(other._bytes);
+        other._bytes.clear();
+    }
+    return *this;
+}
+
+SecretBytes::~SecretBytes() {
+    Clear();
+}
+
+QByteArray SecretBytes::ToByteArray() const {
+    return QByteArray(reinterpret_cast<const char*>(_bytes.data()),
+                      static_cast<qsizetype>(_bytes.size()));
+}
+
+void SecretBytes::Zero() {
+    if (!_bytes.empty())
+        OPENSSL_cleanse(_bytes.data(), _bytes.size());
+}
+
+void SecretBytes::Clear() {
+    Zero();
+    _bytes.clear();
+}
+
+bool SecretBytes::operator==(const SecretBytes& other) const {
+    return _bytes.size() == other._bytes.size() &&
+           CRYPTO_memcmp(_bytes.data(), other._bytes.data(), _bytes.size()) == 0;
+}
+
+void SecretBytes::WipeByteArray(QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return;
+    bytes.detach();
+    OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
+}

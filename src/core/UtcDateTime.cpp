@@ -1,0 +1,135 @@
+#include "core/UtcDateTime.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <chrono>
+
+namespace {
+
+constexpr qint64 TicksPerDay = UtcDateTime::TicksPerSecond * 86'400;
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's civil algorithms).
+qint64 DaysFromCivil(qint64 y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<qint64>(doe) - 719468;
+}
+
+void CivilFromDays(qint64 z, qint64& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<qint64>(yoe) + era * 400 + (m <= 2);
+}
+
+qint64 FloorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+bool IsLeap(qint64 y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+unsigned DaysInMonth(qint64 y, unsigned m) {
+    static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+} // namespace
+
+UtcDateTime UtcDateTime::Now() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return UtcDateTime(
+        std::chrono::duration_cast<std::chrono::duration<qint64, std::ratio<1, TicksPerSecond>>>(
+            sinceEpoch)
+            .count());
+}
+
+UtcDateTime UtcDateTime::FromTicks(qint64 ticks) {
+    return UtcDateTime(ticks);
+}
+
+UtcDateTime UtcDateTime::FromQDateTime(const QDateTime& dateTime) {
+    return UtcDateTime(dateTime.toMSecsSinceEpoch() * 10'000);
+}
+
+QDateTime UtcDateTime::ToQDateTime() const {
+    return QDateTime::fromMSecsSinceEpoch(FloorDiv(_ticks, 10'000), QTimeZone::utc());
+}
+
+QString UtcDateTime::ToIso8601() const {
+    const qint64 days = FloorDiv(_ticks, TicksPerDay);
+    qint64 inDay = _ticks - days * TicksPerDay;
+    qint64 year = 0;
+    unsigned month = 0, day = 0;
+    CivilFromDays(days, year, month, day);
+    const qint64 fraction = inDay % TicksPerSecond;
+    inDay /= TicksPerSecond;
+    QString text = QStringLiteral("%1-%2-%3T%4:%5:%6")
+                       .arg(year, 4, 10, QLatin1Char('0'))
+                       .arg(month, 2, 10, QLatin1Char('0'))
+                       .arg(day, 2, 10, QLatin1Char('0'))
+                       .arg(inDay / 3600, 2, 10, QLatin1Char('0'))
+                       .arg(inDay / 60 % 60, 2, 10, QLatin1Char('0'))
+                       .arg(inDay % 60, 2, 10, QLatin1Char('0'));
+    if (fraction != 0) {
+        QString digits = QStringLiteral("%1").arg(fraction, 7, 10, QLatin1Char('0'));
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        text += u'.' + digits;
+    }
+    return text + u'Z';
+}
+
+std::optional<UtcDateTime> UtcDateTime::TryParseIso8601(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(Z|[+-]\d{2}:\d{2})?$)"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qint64 year = match.captured(1).toLongLong();
+    const unsigned month = match.captured(2).toUInt();
+    const unsigned day = match.captured(3).toUInt();
+    const int hour = match.captured(4).toInt();
+    const int minute = match.captured(5).toInt();
+    const int second = match.captured(6).toInt();
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+        hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+
+    qint64 fraction = 0;
+    const QString digits = match.captured(7).left(7);
+    if (!digits.isEmpty())
+        fraction = digits.leftJustified(7, u'0').toLongLong();
+
+    qint64 offsetSeconds = 0;
+    const QString designator = match.captured(8);
+    if (designator.size() == 6) {
+        const int offsetHours = designator.mid(1, 2).toInt();
+        const int offsetMinutes = designator.mid(4, 2).toInt();
+        if (offsetHours > 14 || offsetMinutes > 59)
+            return std::nullopt;
+        offsetSeconds =
+            (offsetHours * 3600 + offsetMinutes * 60) * (designator[0] == u'-' ? -1 : 1);
+    }
+
+    const qint64 seconds = DaysFromCivil(year, month, day) * 86'400 + hour * 3600 + minute * 60 +
+                           second - offsetSeconds;
+    return UtcDateTime(seconds * TicksPerSecond + fraction);
+}
+
+QString UtcDateTime::ToUtcText(const QString& format) const {
+    return ToQDateTime().toString(format);
+}
+
+QString UtcDateTime::ToLocalText(const QString& format) const {
+    return ToQDateTime().toLocalTime().toString(format);
+}
