@@ -91,6 +91,8 @@ QCoro::Task<QByteArray> GetManifestBodyAsync(QUrl address) {
 
     auto* const timer = new QTimer(raw);
     timer->setSingleShot(true);
+    // A coarse timer may fire up to 5% early.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, raw, [raw, limits] {
         limits->TimedOut = true;
         raw->abort();
