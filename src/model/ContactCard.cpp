@@ -11,8 +11,7 @@ constexpr qsizetype MagicSize = qsizetype(ContactCard::CardMagic.size());
 
 // One member of the payload object: absent leaves the initial empty text, JSON null leaves
 // the text missing (nullopt), a string is taken as it is. Any other type fails the read.
-bool ReadMember(const nlohmann::json& object, const char* name,
-                std::optional<QString>& value) {
+bool ReadMember(const nlohmann::json& object, const char* name, std::optional<QString>& value) {
     const auto it = object.find(name);
     if (it == object.end()) {
         value = QString();
@@ -73,12 +72,12 @@ std::optional<ContactCard> ContactCard::FromBytes(const QByteArray& bytes) {
             if (static_cast<unsigned char>(bytes.at(i)) != CardMagic[std::size_t(i)])
                 return std::nullopt;
         }
-        // Malformed UTF-8 becomes U+FFFD here, so the JSON reader only sees valid text.
-        const QString jsonText = QString::fromUtf8(bytes.constData() + MagicSize,
-                                                   bytes.size() - MagicSize);
+        const QByteArray utf8 = bytes.mid(MagicSize);
         // The payload carries no byte-order mark; text that starts with one is not JSON.
-        if (jsonText.startsWith(QChar(0xFEFF)))
+        if (utf8.startsWith("\xEF\xBB\xBF"))
             return std::nullopt;
+        // Malformed UTF-8 becomes U+FFFD here, so the JSON reader only sees valid text.
+        const QString jsonText = QString::fromUtf8(utf8);
         const QByteArray json = jsonText.toUtf8();
         const auto document = nlohmann::json::parse(json.cbegin(), json.cend(), nullptr, false);
         // Malformed JSON, the literal null and anything but an object give no payload.

@@ -19,8 +19,8 @@ namespace {
 constexpr qsizetype MaxInputBytes = 65536;
 
 QByteArray BytesOf(const QString& text) {
-    const bool latin1 = std::all_of(text.cbegin(), text.cend(),
-                                    [](QChar c) { return c.unicode() <= 0xFF; });
+    const bool latin1 =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
     return latin1 ? text.toLatin1() : text.toUtf8();
 }
 
