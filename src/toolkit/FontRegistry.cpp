@@ -1,16 +1,10 @@
 #include "toolkit/FontRegistry.h"
 
 #include "core/InvalidOperationError.h"
+#include "toolkit/FontAliases.h"
 
 #include <QFontDatabase>
-#include <QHash>
-
-namespace {
-QHash<QString, QString>& Families() {
-    static QHash<QString, QString> families;
-    return families;
-}
-} // namespace
+#include <QStringList>
 
 void FontRegistry::AddFont(const QString& file, const QString& alias) {
     const int id = QFontDatabase::addApplicationFont(file);
@@ -19,9 +13,5 @@ void FontRegistry::AddFont(const QString& file, const QString& alias) {
     if (families.isEmpty()) {
         throw InvalidOperationError("The font file '" + file.toStdString() + "' cannot be loaded.");
     }
-    Families().insert(alias, families.front());
-}
-
-QString FontRegistry::FamilyOf(const QString& alias) {
-    return Families().value(alias);
+    FontAliases::Register(alias, families.front());
 }

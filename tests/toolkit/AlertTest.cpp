@@ -1,4 +1,3 @@
-#include "TaskWait.h"
 #include "TestSupport.h"
 #include "ToolkitFakes.h"
 
@@ -36,7 +35,7 @@ TEST(AlertTest, AScriptedAlertIsRecordedAndAnsweredByTheTest) {
     EXPECT_TRUE(*answer);
 
     fakes.Alerts->QueueAnswer(false);
-    WaitTask(page.DisplayAlertAsync("Locked", "The vault is locked.", "OK"));
+    RunSync(page.DisplayAlertAsync("Locked", "The vault is locked.", "OK"));
     EXPECT_EQ(fakes.Alerts->Shown[1].Accept, QString()); // the one-button form
     EXPECT_EQ(fakes.Alerts->Shown[1].Cancel, "OK");
     EXPECT_EQ(fakes.Alerts->OpenCount(), 0);

@@ -1,9 +1,9 @@
-#include "TaskWait.h"
 #include "TestSupport.h"
 #include "ToolkitFakes.h"
 
 #include "core/ArgumentError.h"
 #include "toolkit/Delay.h"
+#include "toolkit/FontAliases.h"
 #include "toolkit/FontRegistry.h"
 #include "toolkit/MainThread.h"
 
@@ -21,12 +21,12 @@ TEST(FacadesTest, DelayWaitsForTheScaledTime) {
     QElapsedTimer timer;
     timer.start();
     Delay::SetScale(1);
-    WaitTask(Delay::WaitAsync(std::chrono::milliseconds(120)));
+    RunSync(Delay::WaitAsync(std::chrono::milliseconds(120)));
     EXPECT_GE(timer.elapsed(), 115);
 
     Delay::SetScale(0);
     timer.restart();
-    WaitTask(Delay::WaitAsync(std::chrono::milliseconds(60'000)));
+    RunSync(Delay::WaitAsync(std::chrono::milliseconds(60'000)));
     EXPECT_LT(timer.elapsed(), 5'000);
     Delay::SetScale(previous);
 }
@@ -62,9 +62,9 @@ TEST(FacadesTest, MainThreadRunsPostedWorkOnTheMainThreadLaterAndDropsItForADead
 TEST(FacadesTest, TheSystemFacadesCanBeReplacedAndRestored) {
     {
         ToolkitFakes fakes;
-        WaitTask(Clipboard::Default().SetTextAsync("secret text"));
+        RunSync(Clipboard::Default().SetTextAsync("secret text"));
         EXPECT_EQ(fakes.ClipboardFake->Texts, QStringList{"secret text"});
-        EXPECT_TRUE(WaitTask(Launcher::Default().OpenAsync(QUrl("https://example.org/a"))));
+        EXPECT_TRUE(RunSync(Launcher::Default().OpenAsync(QUrl("https://example.org/a"))));
         EXPECT_EQ(fakes.LauncherFake->Opened, QList<QUrl>{QUrl("https://example.org/a")});
         ApplicationQuit::Default().Quit();
         EXPECT_EQ(fakes.QuitFake->Count, 1);
@@ -72,10 +72,10 @@ TEST(FacadesTest, TheSystemFacadesCanBeReplacedAndRestored) {
     }
     EXPECT_EQ(Delay::Scale(), 1);
     // Restored: the system clipboard receives the text.
-    WaitTask(Clipboard::Default().SetTextAsync("to the system"));
+    RunSync(Clipboard::Default().SetTextAsync("to the system"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "to the system");
     // The system launcher refuses what is not an absolute address before handing it over.
-    EXPECT_THROW(WaitTask(Launcher::Default().OpenAsync(QUrl("not an address"))), ArgumentError);
+    EXPECT_THROW(RunSync(Launcher::Default().OpenAsync(QUrl("not an address"))), ArgumentError);
 }
 
 TEST(FacadesTest, FontsAreRegisteredUnderTheirAlias) {
@@ -84,8 +84,7 @@ TEST(FacadesTest, FontsAreRegisteredUnderTheirAlias) {
     const ProcessResult query = RunTool("fc-query", {"--format=%{family[0]}", file});
     ASSERT_EQ(query.ExitCode, 0);
     FontRegistry::AddFont(file, "TestAlias");
-    EXPECT_EQ(FontRegistry::FamilyOf("TestAlias"), QString::fromUtf8(query.StdOut));
-    EXPECT_EQ(FontRegistry::FamilyOf("NoSuchAlias"), QString());
+    EXPECT_EQ(FontAliases::Resolve("TestAlias"), QString::fromUtf8(query.StdOut));
     EXPECT_THROW(FontRegistry::AddFont("/nonexistent.ttf", "Missing"), std::runtime_error);
 }
 

@@ -1,4 +1,3 @@
-#include "TaskWait.h"
 #include "TestPages.h"
 #include "TestSupport.h"
 #include "ToolkitFakes.h"
@@ -34,7 +33,7 @@ protected:
     }
     void TearDown() override { _application.reset(); }
 
-    void Go(const QString& address) { WaitTask(_shell->GoToAsync(address)); }
+    void Go(const QString& address) { RunSync(_shell->GoToAsync(address)); }
     template <typename T> T* Current() { return qobject_cast<T*>(_shell->CurrentPage()); }
     QStringList TakeEvents() { return std::exchange(_log->Events, {}); }
 
