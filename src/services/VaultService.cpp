@@ -165,7 +165,8 @@ struct VaultService::FileWriter {
         if (!QDir().mkpath(folder))
             return QStringLiteral("Could not create the folder %1.").arg(folder);
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        // Unbuffered: a buffered flush can lose a short write (a full disk) without an error.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
         if (file.write(bytes) != bytes.size() || !file.commit()) {
             const QString error = file.errorString();
@@ -232,8 +233,10 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
     const QString password = passwordArgument;
     if (!VaultExists())
         co_return false;
-    const ReadResult read =
-        co_await RunInPool([path = VaultFilePath()] { return ReadWholeFile(path); });
+    // GCC 12 destroys temporaries inside a co_await expression twice: keep them out of it.
+    const QString path = VaultFilePath();
+    const QFuture<ReadResult> reading = RunInPool([path] { return ReadWholeFile(path); });
+    const ReadResult read = co_await reading;
     const QByteArray& file = read.Bytes;
     const qsizetype magicSize = FileMagic.size();
     if (!read.Ok || file.size() < magicSize + SaltSize + IvSize || !file.startsWith(FileMagic))
@@ -328,9 +331,10 @@ QCoro::Task<> VaultService::ResetAsync() {
         std::lock_guard lock(_sync);
         sequence = ++_saveSequence;
     }
-    const QString error = co_await RunInPool([writer = _writer, path = VaultFilePath(), sequence] {
-        return writer->Remove(path, sequence);
-    });
+    const QString path = VaultFilePath();
+    const QFuture<QString> removing =
+        RunInPool([writer = _writer, path, sequence] { return writer->Remove(path, sequence); });
+    const QString error = co_await removing;
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
 }
@@ -360,10 +364,10 @@ QCoro::Task<> VaultService::SaveAsync() {
     }
     SecretBytes::WipeByteArray(plaintext);
     const QByteArray file = FileMagic + salt.ToByteArray() + iv + ciphertext;
-    const QString error =
-        co_await RunInPool([writer = _writer, path = VaultFilePath(), file, sequence] {
-            return writer->Write(path, file, sequence);
-        });
+    const QString path = VaultFilePath();
+    const QFuture<QString> writing = RunInPool(
+        [writer = _writer, path, file, sequence] { return writer->Write(path, file, sequence); });
+    const QString error = co_await writing;
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
 }
