@@ -1,6 +1,5 @@
 #include "services/VaultService.h"
 
-#include "AwaitSync.h"
 #include "OpenSslTool.h"
 #include "TestSupport.h"
 #include "core/ArgumentError.h"
@@ -141,16 +140,16 @@ TEST_F(VaultServiceTest, LockedVaultRefusesEveryContentOperation) {
     std::optional<QCoro::Task<bool>> remove;
     EXPECT_NO_THROW(add.emplace(vault.AddOrUpdateAsync(MakeContact("a"))));
     EXPECT_NO_THROW(remove.emplace(vault.DeleteAsync("a")));
-    ExpectFailure<InvalidOperationError>([&] { AwaitSync(std::move(*add)); },
+    ExpectFailure<InvalidOperationError>([&] { RunSync(std::move(*add)); },
                                          VaultService::VaultLockedMessage);
-    ExpectFailure<InvalidOperationError>([&] { AwaitSync(std::move(*remove)); },
+    ExpectFailure<InvalidOperationError>([&] { RunSync(std::move(*remove)); },
                                          VaultService::VaultLockedMessage);
     EXPECT_FALSE(vault.VaultExists());
 }
 
 TEST_F(VaultServiceTest, CreateMakesAnEmptyUnlockedVaultWithoutChanged) {
     QSignalSpy changed(&vault, &VaultService::Changed);
-    AwaitSync(vault.CreateAsync(QStringLiteral("   "))); // blanks are a password
+    RunSync(vault.CreateAsync(QStringLiteral("   "))); // blanks are a password
     EXPECT_TRUE(vault.IsUnlocked());
     EXPECT_TRUE(vault.VaultExists());
     EXPECT_TRUE(vault.GetAll().isEmpty());
@@ -160,13 +159,13 @@ TEST_F(VaultServiceTest, CreateMakesAnEmptyUnlockedVaultWithoutChanged) {
 }
 
 TEST_F(VaultServiceTest, CreateRefusesAnEmptyPasswordAndAnExistingFile) {
-    ExpectFailure<ArgumentError>([&] { AwaitSync(vault.CreateAsync(QString())); },
+    ExpectFailure<ArgumentError>([&] { RunSync(vault.CreateAsync(QString())); },
                                  VaultService::PasswordRequiredMessage);
     EXPECT_FALSE(vault.IsUnlocked());
     EXPECT_FALSE(vault.VaultExists());
 
     WriteFile(Path(), "anything");
-    ExpectFailure<InvalidOperationError>([&] { AwaitSync(vault.CreateAsync(Password)); },
+    ExpectFailure<InvalidOperationError>([&] { RunSync(vault.CreateAsync(Password)); },
                                          VaultService::VaultExistsMessage);
     EXPECT_FALSE(vault.IsUnlocked());
     EXPECT_EQ(ReadFile(Path()), QByteArray("anything"));
@@ -178,7 +177,7 @@ TEST_F(VaultServiceTest, UnlocksAFileAssembledWithOpenSsl) {
         R"(null,{"Extra":[1,{"x":2}],"Note":"hi \"there\"","Key":"k2","Name":"Ann",)"
         R"("CreatedAt":"2023-01-01T00:00:00Z"}])");
     QSignalSpy changed(&vault, &VaultService::Changed);
-    ASSERT_TRUE(AwaitSync(vault.UnlockAsync(Password)));
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(Names(vault.GetAll()), QStringList({"Ann", "Zoë"}));
     const auto ann = vault.Get(QStringLiteral("ANN"));
@@ -191,7 +190,7 @@ TEST_F(VaultServiceTest, UnlocksAFileAssembledWithOpenSsl) {
     // A save keeps the file's salt, the stored order and every date byte for byte.
     auto bob = MakeContact("Bob", "k3", QStringLiteral("n"));
     bob->CreatedAt = *UtcDateTime::TryParseIso8601(QStringLiteral("2025-06-07T08:09:10.5Z"));
-    AwaitSync(vault.AddOrUpdateAsync(bob));
+    RunSync(vault.AddOrUpdateAsync(bob));
     EXPECT_EQ(
         DecryptWithOpenSsl(),
         QByteArray(R"([{"Name":"Zoë","Key":"k1","CreatedAt":"2024-02-29T23:59:59.1234567Z",)"
@@ -221,7 +220,7 @@ TEST_F(VaultServiceTest, PlaintextShapes) {
     for (const auto& entry : cases) {
         WriteVaultWithOpenSsl(entry.Plaintext);
         VaultService fresh;
-        EXPECT_EQ(AwaitSync(fresh.UnlockAsync(Password)), entry.Unlocks) << entry.Plaintext;
+        EXPECT_EQ(RunSync(fresh.UnlockAsync(Password)), entry.Unlocks) << entry.Plaintext;
         EXPECT_EQ(fresh.IsUnlocked(), entry.Unlocks) << entry.Plaintext;
         if (entry.Unlocks) {
             EXPECT_EQ(fresh.GetAll().size(), entry.Count) << entry.Plaintext;
@@ -232,7 +231,7 @@ TEST_F(VaultServiceTest, PlaintextShapes) {
 TEST_F(VaultServiceTest, MissingCreatedAtIsTheTimeOfReading) {
     WriteVaultWithOpenSsl(R"([{"Name":"A","Key":"k"}])");
     const UtcDateTime before = UtcDateTime::Now();
-    ASSERT_TRUE(AwaitSync(vault.UnlockAsync(Password)));
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
     const auto contact = vault.Get("a");
     ASSERT_TRUE(contact);
     EXPECT_LE(before, contact->CreatedAt);
@@ -240,9 +239,9 @@ TEST_F(VaultServiceTest, MissingCreatedAtIsTheTimeOfReading) {
 }
 
 TEST_F(VaultServiceTest, BadFilesAnswerNoAndKeepTheOpenVault) {
-    EXPECT_FALSE(AwaitSync(vault.UnlockAsync(Password))); // no file yet
-    AwaitSync(vault.CreateAsync(Password));
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    EXPECT_FALSE(RunSync(vault.UnlockAsync(Password))); // no file yet
+    RunSync(vault.CreateAsync(Password));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
     const QByteArray good = ReadFile(Path());
     QByteArray foreignMagic = good;
     foreignMagic[0] = 'X';
@@ -263,20 +262,20 @@ TEST_F(VaultServiceTest, BadFilesAnswerNoAndKeepTheOpenVault) {
         QFile::remove(Path());
         if (entry.File)
             WriteFile(Path(), *entry.File);
-        EXPECT_FALSE(AwaitSync(vault.UnlockAsync(entry.Password))) << entry.Case;
+        EXPECT_FALSE(RunSync(vault.UnlockAsync(entry.Password))) << entry.Case;
         EXPECT_TRUE(vault.IsUnlocked()) << entry.Case;
         EXPECT_EQ(Names(vault.GetAll()), QStringList{"Ann"}) << entry.Case;
         VaultService locked;
-        EXPECT_FALSE(AwaitSync(locked.UnlockAsync(entry.Password))) << entry.Case;
+        EXPECT_FALSE(RunSync(locked.UnlockAsync(entry.Password))) << entry.Case;
         EXPECT_FALSE(locked.IsUnlocked()) << entry.Case;
     }
 }
 
 TEST_F(VaultServiceTest, SavesChangeOnlyTheIvAndCiphertext) {
-    AwaitSync(vault.CreateAsync(Password));
+    RunSync(vault.CreateAsync(Password));
     const QByteArray first = ReadFile(Path());
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
-    AwaitSync(vault.DeleteAsync("Ann"));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    RunSync(vault.DeleteAsync("Ann"));
     const QByteArray second = ReadFile(Path());
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(first.left(M + 16), second.left(M + 16));
@@ -286,13 +285,13 @@ TEST_F(VaultServiceTest, SavesChangeOnlyTheIvAndCiphertext) {
 
 TEST_F(VaultServiceTest, AddOrUpdateReplacesByNameIgnoringCase) {
     WriteVaultWithOpenSsl("[]");
-    ASSERT_TRUE(AwaitSync(vault.UnlockAsync(Password)));
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
     QSignalSpy changed(&vault, &VaultService::Changed);
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("Zed", "k1")));
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("adam", "k2")));
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("Bob", "k3")));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Zed", "k1")));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("adam", "k2")));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Bob", "k3")));
     auto replacement = MakeContact("ZED", "k4", QStringLiteral("new"));
-    AwaitSync(vault.AddOrUpdateAsync(replacement));
+    RunSync(vault.AddOrUpdateAsync(replacement));
     EXPECT_EQ(changed.count(), 4);
 
     EXPECT_EQ(Names(vault.GetAll()), QStringList({"adam", "Bob", "ZED"}));
@@ -308,8 +307,8 @@ TEST_F(VaultServiceTest, AddOrUpdateReplacesByNameIgnoringCase) {
 }
 
 TEST_F(VaultServiceTest, AddOrUpdateRefusesBlankNamesAndKeys) {
-    AwaitSync(vault.CreateAsync(Password));
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    RunSync(vault.CreateAsync(Password));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
     const QByteArray before = ReadFile(Path());
     QSignalSpy changed(&vault, &VaultService::Changed);
     const struct {
@@ -323,7 +322,7 @@ TEST_F(VaultServiceTest, AddOrUpdateRefusesBlankNamesAndKeys) {
         {MakeContact("Bob", "   "), VaultService::KeyRequiredMessage},
     };
     for (const auto& entry : cases)
-        ExpectFailure<ArgumentError>([&] { AwaitSync(vault.AddOrUpdateAsync(entry.Entry)); },
+        ExpectFailure<ArgumentError>([&] { RunSync(vault.AddOrUpdateAsync(entry.Entry)); },
                                      entry.Message);
     EXPECT_EQ(vault.Get("Ann")->Key, QStringLiteral("k"));
     EXPECT_EQ(vault.GetAll().size(), 1);
@@ -332,20 +331,20 @@ TEST_F(VaultServiceTest, AddOrUpdateRefusesBlankNamesAndKeys) {
 }
 
 TEST_F(VaultServiceTest, DeleteRemovesByNameIgnoringCase) {
-    AwaitSync(vault.CreateAsync(Password));
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("Bob")));
+    RunSync(vault.CreateAsync(Password));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Bob")));
     const QByteArray before = ReadFile(Path());
     QSignalSpy changed(&vault, &VaultService::Changed);
 
-    EXPECT_FALSE(AwaitSync(vault.DeleteAsync("Cy")));
+    EXPECT_FALSE(RunSync(vault.DeleteAsync("Cy")));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(ReadFile(Path()), before); // nothing written
 
-    EXPECT_TRUE(AwaitSync(vault.DeleteAsync("aNN")));
+    EXPECT_TRUE(RunSync(vault.DeleteAsync("aNN")));
     EXPECT_EQ(changed.count(), 1);
     VaultService reader;
-    ASSERT_TRUE(AwaitSync(reader.UnlockAsync(Password)));
+    ASSERT_TRUE(RunSync(reader.UnlockAsync(Password)));
     EXPECT_EQ(Names(reader.GetAll()), QStringList{"Bob"});
 }
 
@@ -354,8 +353,8 @@ TEST_F(VaultServiceTest, LockZeroesTheKeyAndAlwaysRaisesChanged) {
     vault.Lock();
     EXPECT_EQ(changed.count(), 1);
 
-    AwaitSync(vault.CreateAsync(Password));
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    RunSync(vault.CreateAsync(Password));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
     const SecretBytes& key = VaultServiceProbe::Key(vault);
     ASSERT_EQ(key.Size(), 32u);
     const unsigned char* bytes = key.Data();
@@ -367,32 +366,32 @@ TEST_F(VaultServiceTest, LockZeroesTheKeyAndAlwaysRaisesChanged) {
     EXPECT_EQ(changed.count(), 3);
     EXPECT_THROW(vault.GetAll(), InvalidOperationError);
     EXPECT_TRUE(vault.VaultExists());
-    EXPECT_TRUE(AwaitSync(vault.UnlockAsync(Password)));
+    EXPECT_TRUE(RunSync(vault.UnlockAsync(Password)));
     EXPECT_EQ(Names(vault.GetAll()), QStringList{"Ann"});
 }
 
 TEST_F(VaultServiceTest, ResetLocksAndDeletesTheFile) {
-    AwaitSync(vault.CreateAsync(Password));
+    RunSync(vault.CreateAsync(Password));
     QSignalSpy changed(&vault, &VaultService::Changed);
-    AwaitSync(vault.ResetAsync());
+    RunSync(vault.ResetAsync());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(vault.IsUnlocked());
     EXPECT_FALSE(vault.VaultExists());
-    AwaitSync(vault.ResetAsync()); // nothing left to delete
-    AwaitSync(vault.CreateAsync(Password));
+    RunSync(vault.ResetAsync()); // nothing left to delete
+    RunSync(vault.CreateAsync(Password));
     EXPECT_TRUE(vault.VaultExists());
 }
 
 TEST_F(VaultServiceTest, OverlappingSavesEndWithTheLatestContents) {
-    AwaitSync(vault.CreateAsync(Password));
+    RunSync(vault.CreateAsync(Password));
     std::vector<QCoro::Task<>> saves;
     for (int i = 0; i < 20; ++i)
         saves.push_back(
             vault.AddOrUpdateAsync(MakeContact(QStringLiteral("c%1").arg(i, 2, 10, QChar('0')))));
     for (auto& save : saves)
-        AwaitSync(std::move(save));
+        RunSync(std::move(save));
     VaultService reader;
-    ASSERT_TRUE(AwaitSync(reader.UnlockAsync(Password)));
+    ASSERT_TRUE(RunSync(reader.UnlockAsync(Password)));
     EXPECT_EQ(reader.GetAll().size(), 20);
 }
 
@@ -400,21 +399,21 @@ TEST_F(VaultServiceTest, FailedCreateSaveLeavesTheVaultOpenWithoutAFile) {
     // A file where the data directory should be: the directory cannot be created.
     WriteFile(dataHome.Path() + QStringLiteral("/placeholder"), "x");
     QFile::rename(dataHome.Path() + QStringLiteral("/placeholder"), dataHome.AppDataPath());
-    EXPECT_THROW(AwaitSync(vault.CreateAsync(Password)), std::runtime_error);
+    EXPECT_THROW(RunSync(vault.CreateAsync(Password)), std::runtime_error);
     EXPECT_TRUE(vault.IsUnlocked());
     EXPECT_TRUE(vault.GetAll().isEmpty());
     EXPECT_FALSE(vault.VaultExists());
 }
 
 TEST_F(VaultServiceTest, FailedSaveKeepsTheChangeInMemoryAndThePreviousFile) {
-    AwaitSync(vault.CreateAsync(Password));
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    RunSync(vault.CreateAsync(Password));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
     const QByteArray before = ReadFile(Path());
     QSignalSpy changed(&vault, &VaultService::Changed);
     {
         FileSizeLimit full(64);
-        EXPECT_THROW(AwaitSync(vault.AddOrUpdateAsync(MakeContact("Bob"))), std::runtime_error);
-        EXPECT_THROW(AwaitSync(vault.DeleteAsync("Ann")), std::runtime_error);
+        EXPECT_THROW(RunSync(vault.AddOrUpdateAsync(MakeContact("Bob"))), std::runtime_error);
+        EXPECT_THROW(RunSync(vault.DeleteAsync("Ann")), std::runtime_error);
     }
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(Names(vault.GetAll()), QStringList{"Bob"});
@@ -422,12 +421,12 @@ TEST_F(VaultServiceTest, FailedSaveKeepsTheChangeInMemoryAndThePreviousFile) {
     EXPECT_EQ(QDir(dataHome.AppDataPath()).entryList(QDir::Files), QStringList{"contacts.vault"});
     {
         VaultService reader;
-        ASSERT_TRUE(AwaitSync(reader.UnlockAsync(Password)));
+        ASSERT_TRUE(RunSync(reader.UnlockAsync(Password)));
         EXPECT_EQ(Names(reader.GetAll()), QStringList{"Ann"});
     }
     // The next successful save writes the whole current list.
-    AwaitSync(vault.AddOrUpdateAsync(MakeContact("Cy")));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Cy")));
     VaultService reader;
-    ASSERT_TRUE(AwaitSync(reader.UnlockAsync(Password)));
+    ASSERT_TRUE(RunSync(reader.UnlockAsync(Password)));
     EXPECT_EQ(Names(reader.GetAll()), QStringList({"Bob", "Cy"}));
 }
