@@ -1,0 +1,188 @@
+#include "services/UpdateService.h"
+
+#include "toolkit/AppInfo.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+std::optional<QString>& PrefixOverride() {
+    static std::optional<QString> prefix;
+    return prefix;
+}
+
+[[noreturn]] void Fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+// A coroutine may still be resumed from a signal of these objects, so they are never deleted
+// at once.
+struct LaterDeleter {
+    void operator()(QObject* object) const {
+        if (object != nullptr) {
+            object->deleteLater();
+        }
+    }
+};
+
+bool IsNumberWhiteSpace(QChar c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// A 32-bit signed decimal number, white space around it and a leading sign allowed.
+std::optional<qint32> ParseBuildNumber(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsNumberWhiteSpace(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsNumberWhiteSpace(text[end - 1])) {
+        --end;
+    }
+    bool negative = false;
+    if (begin < end && (text[begin] == u'+' || text[begin] == u'-')) {
+        negative = text[begin] == u'-';
+        ++begin;
+    }
+    if (begin == end) {
+        return std::nullopt;
+    }
+    qint64 magnitude = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        const QChar c = text[i];
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        magnitude = magnitude * 10 + (c.unicode() - u'0');
+        if (magnitude > qint64(std::numeric_limits<qint32>::max()) + 1) {
+            return std::nullopt;
+        }
+    }
+    const qint64 value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<qint32>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<qint32>(value);
+}
+
+struct TransferLimits {
+    bool TimedOut = false;
+    bool TooLarge = false;
+};
+
+// One GET of the manifest with no headers of our own. Qt's transfer timeout only measures
+// silence, so a timer of our own bounds the whole transfer.
+QCoro::Task<QByteArray> GetManifestBodyAsync(QUrl address) {
+    const std::unique_ptr<QNetworkAccessManager, LaterDeleter> manager(new QNetworkAccessManager);
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(
+        manager->get(QNetworkRequest(address)));
+    QNetworkReply* const raw = reply.get();
+    // Shared with the handlers below, which live as long as the reply, not the coroutine.
+    const auto limits = std::make_shared<TransferLimits>();
+
+    auto* const timer = new QTimer(raw);
+    timer->setSingleShot(true);
+    // A coarse timer may fire up to 5% early.
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, raw, [raw, limits] {
+        limits->TimedOut = true;
+        raw->abort();
+    });
+    const auto abortIfTooLarge = [raw, limits](qint64 size) {
+        if (size > UpdateService::MaxManifestBytes) {
+            limits->TooLarge = true;
+            raw->abort();
+        }
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, abortIfTooLarge] {
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid()) {
+            abortIfTooLarge(length.toLongLong());
+        }
+    });
+    QObject::connect(raw, &QNetworkReply::readyRead, raw,
+                     [raw, abortIfTooLarge] { abortIfTooLarge(raw->bytesAvailable()); });
+    timer->start(UpdateService::TimeoutMilliseconds);
+
+    co_await raw;
+    timer->stop();
+
+    if (limits->TimedOut) {
+        Fail(QStringLiteral("The update check timed out after %1 seconds.")
+                 .arg(UpdateService::TimeoutMilliseconds / 1000));
+    }
+    if (limits->TooLarge) {
+        Fail(QStringLiteral("The update manifest is larger than 1 MiB."));
+    }
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        const QString reason =
+            raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+        Fail(QStringLiteral("The update server answered with status %1%2.")
+                 .arg(status.toInt())
+                 .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+    }
+    if (raw->error() != QNetworkReply::NoError) {
+        Fail(QStringLiteral("The update request failed: %1").arg(raw->errorString()));
+    }
+    QByteArray body = raw->readAll();
+    if (body.size() > UpdateService::MaxManifestBytes) {
+        Fail(QStringLiteral("The update manifest is larger than 1 MiB."));
+    }
+    co_return body;
+}
+
+} // namespace
+
+UpdateService::UpdateService(QString addressPart) : _addressPart(std::move(addressPart)) {}
+
+QCoro::Task<std::optional<UpdateInfo>> UpdateService::CheckForUpdateAsync() {
+    // Nothing of the service is used after the first wait: its caller may drop it meanwhile.
+    const QUrl address(PrefixOverride().value_or(ManifestUrlPrefix) + _addressPart +
+                       ManifestUrlSuffix);
+    const QByteArray body = co_await GetManifestBodyAsync(address);
+
+    const std::optional<UpdateManifest> manifest = UpdateManifest::FromJson(body);
+    if (!manifest) {
+        co_return std::nullopt;
+    }
+    const std::optional<qint32> installedBuild = ParseBuildNumber(AppInfo::BuildString());
+    if (!installedBuild || manifest->Build <= *installedBuild) {
+        co_return std::nullopt;
+    }
+    UpdateInfo info;
+    info.Version = manifest->Version;
+    info.Build = manifest->Build;
+    info.ReleaseNotes = manifest->ReleaseNotes.value_or(QString());
+    info.DownloadUrl = GetDownloadUrl(*manifest);
+    co_return info;
+}
+
+std::optional<QString> UpdateService::GetDownloadUrl(const UpdateManifest& manifest) {
+    if (!manifest.Downloads || !manifest.Downloads->ThisPlatform ||
+        !manifest.Downloads->ThisPlatform->Url) {
+        return std::nullopt;
+    }
+    const QString& text = *manifest.Downloads->ThisPlatform->Url;
+    // The address comes from the network and is handed to the system to open: only a web
+    // address over https is passed on, never a file, a script or another handler's scheme.
+    const QUrl url(text, QUrl::StrictMode);
+    if (text != text.trimmed() || !url.isValid() || url.scheme() != QStringLiteral("https") ||
+        url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+void UpdateService::SetManifestUrlPrefixOverride(std::optional<QString> prefix) {
+    PrefixOverride() = std::move(prefix);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/UpdateInfo.h"
+#include "model/UpdateManifest.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+// Asks the update manifest whether a build newer than the installed one exists. Made for one
+// check: create it, await CheckForUpdateAsync once, drop it.
+class UpdateService {
+public:
+    // The manifest address is ManifestUrlPrefix + address part + ManifestUrlSuffix.
+    static inline const QString ManifestUrlPrefix =
+        QStringLiteral("https://updates.tovrani.example/");
+    static inline const QString ManifestUrlSuffix = QStringLiteral("/manifest.json");
+    // The address part the application passes wherever it checks.
+    static inline const QString AppAddressPart = QStringLiteral("desktop");
+
+    static constexpr int TimeoutMilliseconds = 8000;
+    static constexpr qint64 MaxManifestBytes = 1024 * 1024;
+
+    explicit UpdateService(QString addressPart);
+
+    // Answers the newer build, or none when the manifest is the JSON null, the installed build
+    // text is no whole number or the manifest's build is not greater. Every other failure
+    // (unreachable, timed out, a status that is not a success, a body over MaxManifestBytes,
+    // a body that is no manifest) throws std::runtime_error.
+    QCoro::Task<std::optional<UpdateInfo>> CheckForUpdateAsync();
+
+    // This platform's download address, only when it is an absolute https address.
+    static std::optional<QString> GetDownloadUrl(const UpdateManifest& manifest);
+
+    // Tests aim every check at their own server; std::nullopt restores ManifestUrlPrefix.
+    static void SetManifestUrlPrefixOverride(std::optional<QString> prefix);
+
+private:
+    QString _addressPart;
+};

@@ -1,0 +1,52 @@
+#include "toolkit/AlertPresenter.h"
+
+#include "toolkit/TaskCompletionSource.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::shared_ptr<AlertPresenter>& Slot() {
+    static std::shared_ptr<AlertPresenter> instance = std::make_shared<AlertPresenter>();
+    return instance;
+}
+} // namespace
+
+AlertPresenter& AlertPresenter::Default() {
+    return *Slot();
+}
+
+void AlertPresenter::SetDefault(std::shared_ptr<AlertPresenter> presenter) {
+    Slot() = presenter ? std::move(presenter) : std::make_shared<AlertPresenter>();
+}
+
+QCoro::Task<bool> AlertPresenter::ShowAsync(QPointer<QWidget> page, Alert alert) {
+    // Parented to the window rather than the page, so that a page removed meanwhile does not
+    // take the open box with it; the box dies with the window at the latest.
+    QWidget* parent = page ? page->window() : nullptr;
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(alert.Title);
+    // Plain text throughout: titles and messages may hold contact names.
+    box->setText(alert.Message.isEmpty() ? alert.Title : alert.Title + u"\n\n"_qs + alert.Message);
+    QPushButton* accept = nullptr;
+    if (!alert.Accept.isEmpty()) {
+        accept = box->addButton(alert.Accept, QMessageBox::AcceptRole);
+    }
+    QPushButton* cancel = box->addButton(alert.Cancel, QMessageBox::RejectRole);
+    box->setDefaultButton(accept ? accept : cancel);
+    box->setEscapeButton(cancel);
+
+    TaskCompletionSource<bool> answer;
+    QObject::connect(box, &QMessageBox::finished, box, [box, accept, answer](int) {
+        answer.SetResult(accept != nullptr && box->clickedButton() == accept);
+    });
+    QObject::connect(box, &QObject::destroyed, [answer] { answer.SetResult(false); });
+    // Window-modal over the page, and never a nested event loop.
+    box->open();
+    const bool accepted = co_await answer.Task();
+    co_return accepted;
+}

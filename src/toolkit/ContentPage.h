@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+// The base of every page. A page owns its Ui:: form, sets its texts in its constructor and
+// overrides the two hooks that the shell calls on every change of the visible page.
+//
+// Query values: a page that takes one declares the property and maps the query parameter
+// to it, and the shell sets it (still escaped) before the page is shown:
+//   Q_PROPERTY(QString ContactName MEMBER _contactName)
+//   Q_CLASSINFO("QueryProperty:name", "ContactName")
+class ContentPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ContentPage(QWidget* parent = nullptr);
+
+    // Shown in the shell's top bar.
+    QString Title() const { return _title; }
+    void SetTitle(const QString& title);
+
+    // Call after the form is set up (setupUi sets the page's object name).
+    void SetBackgroundColor(const QColor& colour);
+
+    // Whether the shell shows its top bar (title, back button) over this page.
+    bool NavBarIsVisible() const { return _navBarIsVisible; }
+    void SetNavBarIsVisible(bool visible);
+
+    // An alert over this page: true when the user chose accept, false for cancel.
+    QCoro::Task<bool> DisplayAlertAsync(QString title, QString message, QString accept,
+                                        QString cancel);
+    // The one-button form; completes when the alert is dismissed.
+    QCoro::Task<> DisplayAlertAsync(QString title, QString message, QString cancel);
+
+signals:
+    // The title or the top bar's visibility changed.
+    void ChromeChanged();
+
+protected:
+    // Called by the shell each time the page becomes the visible page / stops being it.
+    virtual void OnAppearing() {}
+    virtual void OnDisappearing() {}
+
+private:
+    friend class Shell;
+    QString _title;
+    bool _navBarIsVisible = true;
+};

@@ -1,0 +1,269 @@
+#include "toolkit/Shell.h"
+
+#include "core/ArgumentError.h"
+#include "core/InvalidOperationError.h"
+#include "toolkit/Application.h"
+
+#include <QCoroTimer>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMetaClassInfo>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <chrono>
+
+namespace {
+QPointer<Shell> CurrentShell;
+
+ServiceProvider& Services() {
+    Application* application = Application::Current();
+    if (application == nullptr || !application->Services()) {
+        throw InvalidOperationError("No application is running to supply the page.");
+    }
+    return *application->Services();
+}
+
+// The page property that a query parameter sets, declared by the page as
+// Q_CLASSINFO("QueryProperty:<parameter>", "<property>").
+QByteArray QueryPropertyOf(const QMetaObject* meta, const QString& parameter) {
+    const QByteArray key = "QueryProperty:" + parameter.toUtf8();
+    const int index = meta->indexOfClassInfo(key.constData());
+    return index < 0 ? QByteArray() : QByteArray(meta->classInfo(index).value());
+}
+} // namespace
+
+Shell::Shell(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Shell"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    _topBar = new QWidget(this);
+    _topBar->setObjectName(QStringLiteral("ShellTopBar"));
+    _topBar->setAttribute(Qt::WA_StyledBackground);
+    auto* bar = new QHBoxLayout(_topBar);
+    bar->setContentsMargins(8, 6, 8, 6);
+    _backButton = new QPushButton(QStringLiteral("\u2190"), _topBar);
+    _backButton->setObjectName(QStringLiteral("ShellBackButton"));
+    _backButton->setAccessibleName(QStringLiteral("Back"));
+    _backButton->setFlat(true);
+    _iconLabel = new QLabel(_topBar);
+    _iconLabel->setObjectName(QStringLiteral("ShellIconLabel"));
+    _titleLabel = new QLabel(_topBar);
+    _titleLabel->setObjectName(QStringLiteral("ShellTitleLabel"));
+    _titleLabel->setTextFormat(Qt::PlainText);
+    bar->addWidget(_backButton);
+    bar->addWidget(_iconLabel);
+    bar->addWidget(_titleLabel, 1);
+    layout->addWidget(_topBar);
+
+    _pages = new QStackedWidget(this);
+    _pages->setObjectName(QStringLiteral("ShellPages"));
+    layout->addWidget(_pages, 1);
+
+    connect(_backButton, &QPushButton::clicked, this, [this] { GoToAsync(QStringLiteral("..")); });
+    CurrentShell = this;
+    UpdateTopBar();
+}
+
+Shell::~Shell() = default;
+
+Shell* Shell::Current() {
+    return CurrentShell.data();
+}
+
+void Shell::SetTitle(const QString& title) {
+    _title = title;
+    setWindowTitle(title);
+    UpdateTopBar();
+}
+
+void Shell::AddItem(ShellItem item) {
+    _items.push_back(std::move(item));
+    _itemPages.emplace_back();
+}
+
+void Shell::RegisterRoute(const QString& route, PageFactory factory) {
+    if (!_routes.contains(route)) {
+        _routeOrder.append(route);
+    }
+    _routes.insert(route, std::move(factory));
+}
+
+QCoro::Task<> Shell::GoToAsync(QString address) {
+    QPointer<Shell> self(this);
+    while (self && self->_navigating) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
+    if (!self) {
+        co_return;
+    }
+    self->Navigate(address);
+}
+
+void Shell::Navigate(const QString& address) {
+    _navigating = true;
+    const auto done = qScopeGuard([this] { _navigating = false; });
+    if (address == QLatin1String("..")) {
+        Back();
+    } else if (address.startsWith(QLatin1String("//"))) {
+        GoToItem(address.mid(2));
+    } else {
+        Push(address);
+    }
+}
+
+void Shell::GoToItem(const QString& route) {
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(_items.size()); ++i) {
+        if (_items[i].Route == route) {
+            index = i;
+        }
+    }
+    if (index < 0) {
+        throw ArgumentError("No shell item has the route '" + route.toStdString() + "'.");
+    }
+    ContentPage* page = ItemPage(index);
+    ShowPage(page, [this, index] {
+        for (ContentPage* pushed : std::as_const(_stack)) {
+            _pages->removeWidget(pushed);
+            pushed->deleteLater();
+        }
+        _stack.clear();
+        _stackRoutes.clear();
+        _currentItem = index;
+    });
+}
+
+void Shell::Push(const QString& address) {
+    const qsizetype mark = address.indexOf(QLatin1Char('?'));
+    const QString route = mark < 0 ? address : address.left(mark);
+    const QString query = mark < 0 ? QString() : address.mid(mark + 1);
+    const auto factory = _routes.constFind(route);
+    bool isItem = false;
+    for (const ShellItem& item : _items) {
+        isItem = isItem || item.Route == route;
+    }
+    if (factory == _routes.constEnd() || isItem) {
+        throw ArgumentError("No page route '" + route.toStdString() + "' is registered.");
+    }
+    if (_currentItem < 0) {
+        throw InvalidOperationError("No shell item is shown to push '" + route.toStdString() +
+                                    "' on.");
+    }
+    std::unique_ptr<ContentPage> page = (*factory)(Services());
+    for (const QString& pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? pair : pair.left(equals);
+        const QString value = equals < 0 ? QString() : pair.mid(equals + 1);
+        const QByteArray property = QueryPropertyOf(page->metaObject(), name);
+        if (!property.isEmpty()) {
+            page->setProperty(property.constData(), value);
+        }
+    }
+    ContentPage* raw = page.release();
+    Adopt(raw);
+    ShowPage(raw, [this, raw, route] {
+        _stack.append(raw);
+        _stackRoutes.append(route);
+    });
+}
+
+void Shell::Back() {
+    if (_stack.isEmpty()) {
+        return;
+    }
+    ContentPage* top = _stack.last();
+    ContentPage* below = _stack.size() > 1 ? _stack[_stack.size() - 2] : ItemPage(_currentItem);
+    ShowPage(below, [this, top] {
+        _stack.removeLast();
+        _stackRoutes.removeLast();
+        _pages->removeWidget(top);
+        top->deleteLater();
+    });
+}
+
+void Shell::ShowPage(ContentPage* next, const std::function<void()>& change) {
+    ContentPage* previous = CurrentPage();
+    if (previous == next) {
+        change();
+        return;
+    }
+    if (previous != nullptr) {
+        previous->OnDisappearing();
+    }
+    change();
+    _pages->setCurrentWidget(next);
+    UpdateTopBar();
+    next->OnAppearing();
+}
+
+ContentPage* Shell::ItemPage(int index) {
+    QPointer<ContentPage>& page = _itemPages[static_cast<size_t>(index)];
+    if (page.isNull()) {
+        const ShellItem& item = _items[static_cast<size_t>(index)];
+        std::unique_ptr<ContentPage> made =
+            item.CreatePage ? item.CreatePage(Services()) : std::make_unique<ContentPage>();
+        page = made.release();
+        Adopt(page);
+    }
+    return page;
+}
+
+void Shell::Adopt(ContentPage* page) {
+    _pages->addWidget(page);
+    connect(page, &ContentPage::ChromeChanged, this, [this, page] {
+        if (page == CurrentPage()) {
+            UpdateTopBar();
+        }
+    });
+}
+
+ContentPage* Shell::CurrentPage() const {
+    if (!_stack.isEmpty()) {
+        return _stack.last();
+    }
+    return _currentItem < 0 ? nullptr : _itemPages[static_cast<size_t>(_currentItem)].data();
+}
+
+QString Shell::CurrentLocation() const {
+    if (_currentItem < 0) {
+        return QString();
+    }
+    QString location = QStringLiteral("//") + _items[static_cast<size_t>(_currentItem)].Route;
+    for (const QString& route : _stackRoutes) {
+        location += QLatin1Char('/') + route;
+    }
+    return location;
+}
+
+void Shell::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Until a navigation decides otherwise the first item is current.
+    if (CurrentPage() == nullptr && !_items.empty() && !_navigating) {
+        try {
+            Navigate(QStringLiteral("//") + _items.front().Route);
+        } catch (const std::exception& error) {
+            qWarning("The first shell item cannot be shown: %s", error.what());
+        }
+    }
+}
+
+void Shell::UpdateTopBar() {
+    ContentPage* page = CurrentPage();
+    const ShellItem* item = _currentItem < 0 ? nullptr : &_items[static_cast<size_t>(_currentItem)];
+    const bool pushed = !_stack.isEmpty();
+    QString title = page ? page->Title() : QString();
+    if (title.isEmpty() && item && !pushed) {
+        title = item->Title;
+    }
+    _titleLabel->setText(title.isEmpty() ? _title : title);
+    _backButton->setVisible(pushed);
+    const QString icon = item && !pushed ? item->IconPath : QString();
+    _iconLabel->setVisible(!icon.isEmpty());
+    _iconLabel->setPixmap(icon.isEmpty() ? QPixmap() : QIcon(icon).pixmap(20, 20));
+    _topBar->setVisible(page == nullptr || page->NavBarIsVisible());
+}

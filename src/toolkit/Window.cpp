@@ -1,0 +1,14 @@
+#include "toolkit/Window.h"
+
+#include <QVBoxLayout>
+
+Window::Window(std::unique_ptr<QWidget> page) : _page(page.release()) {
+    setObjectName(QStringLiteral("Window"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_page);
+    setWindowTitle(_page->windowTitle());
+    connect(_page, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+    // A phone-sized window by default; the user may resize it.
+    resize(420, 780);
+}

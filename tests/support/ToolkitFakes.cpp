@@ -1,0 +1,55 @@
+#include "ToolkitFakes.h"
+
+#include "toolkit/Delay.h"
+
+QCoro::Task<> FakeClipboard::SetTextAsync(QString text) {
+    Texts.append(text);
+    co_return;
+}
+
+QCoro::Task<bool> FakeLauncher::OpenAsync(QUrl address) {
+    Opened.append(address);
+    co_return Answer;
+}
+
+ScriptedAlertPresenter::~ScriptedAlertPresenter() {
+    for (const auto& open : std::as_const(_open)) {
+        open.SetResult(false);
+    }
+}
+
+QCoro::Task<bool> ScriptedAlertPresenter::ShowAsync(QPointer<QWidget> page, Alert alert) {
+    Shown.append(alert);
+    ShownOn.append(page);
+    if (!_queued.isEmpty()) {
+        co_return _queued.takeFirst();
+    }
+    TaskCompletionSource<bool> answer;
+    _open.append(answer);
+    const bool accepted = co_await answer.Task();
+    co_return accepted;
+}
+
+bool ScriptedAlertPresenter::Answer(bool accept) {
+    if (_open.isEmpty()) {
+        return false;
+    }
+    _open.takeFirst().SetResult(accept);
+    return true;
+}
+
+ToolkitFakes::ToolkitFakes() : _previousScale(Delay::Scale()) {
+    Clipboard::SetDefault(ClipboardFake);
+    Launcher::SetDefault(LauncherFake);
+    ApplicationQuit::SetDefault(QuitFake);
+    AlertPresenter::SetDefault(Alerts);
+    Delay::SetScale(0);
+}
+
+ToolkitFakes::~ToolkitFakes() {
+    Clipboard::SetDefault(nullptr);
+    Launcher::SetDefault(nullptr);
+    ApplicationQuit::SetDefault(nullptr);
+    AlertPresenter::SetDefault(nullptr);
+    Delay::SetScale(_previousScale);
+}
