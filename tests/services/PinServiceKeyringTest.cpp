@@ -1,5 +1,4 @@
 #include "PinDigestTool.h"
-#include "RunSyncRethrow.h"
 #include "TestSupport.h"
 #include "core/Base64.h"
 #include "services/PinService.h"
@@ -17,9 +16,7 @@ protected:
     void SetUp() override { RunSync(_service.ResetAsync()); }
     void TearDown() override { RunSync(_service.ResetAsync()); }
 
-    std::optional<QString> Stored(const QString& key) {
-        return RunSyncRethrow(_storage->GetAsync(key));
-    }
+    std::optional<QString> Stored(const QString& key) { return RunSync(_storage->GetAsync(key)); }
 };
 
 } // namespace
@@ -28,7 +25,7 @@ TEST_F(PinServiceKeyringTest, SetVerifyAndResetInTheKeyring) {
     EXPECT_FALSE(RunSync(_service.HasPinAsync()));
 
     const QString pin = QStringLiteral("482\u00e916");
-    RunSyncRethrow(_service.SetPinAsync(pin));
+    RunSync(_service.SetPinAsync(pin));
     EXPECT_TRUE(RunSync(_service.HasPinAsync()));
 
     const auto hash = Stored(PinService::PinHashKey);
@@ -51,22 +48,22 @@ TEST_F(PinServiceKeyringTest, SetVerifyAndResetInTheKeyring) {
     EXPECT_EQ(Stored(PinService::PinHashKey), std::nullopt);
     EXPECT_EQ(Stored(PinService::PinSaltKey), std::nullopt);
     // A reset with nothing stored is no error either.
-    EXPECT_NO_THROW(RunSyncRethrow(_service.ResetAsync()));
+    EXPECT_NO_THROW(RunSync(_service.ResetAsync()));
 }
 
 TEST_F(PinServiceKeyringTest, SettingTheSamePinTwiceDrawsNewSaltAndDigest) {
     const QString pin = QStringLiteral("1234");
-    RunSyncRethrow(_service.SetPinAsync(pin));
+    RunSync(_service.SetPinAsync(pin));
     const auto firstHash = Stored(PinService::PinHashKey);
     const auto firstSalt = Stored(PinService::PinSaltKey);
     EXPECT_TRUE(RunSync(_service.VerifyPinAsync(pin)));
 
-    RunSyncRethrow(_service.SetPinAsync(pin));
+    RunSync(_service.SetPinAsync(pin));
     EXPECT_NE(Stored(PinService::PinHashKey), firstHash);
     EXPECT_NE(Stored(PinService::PinSaltKey), firstSalt);
     EXPECT_TRUE(RunSync(_service.VerifyPinAsync(pin)));
 
-    RunSyncRethrow(_service.SetPinAsync(QStringLiteral("9876")));
+    RunSync(_service.SetPinAsync(QStringLiteral("9876")));
     EXPECT_FALSE(RunSync(_service.VerifyPinAsync(pin)));
     EXPECT_TRUE(RunSync(_service.VerifyPinAsync(QStringLiteral("9876"))));
 }
@@ -75,15 +72,15 @@ TEST_F(PinServiceKeyringTest, DamagedStoresReadAsNoPin) {
     const QString salt = Base64::Encode(PinService::NewSalt());
     const QString hash = PinService::HashPin(QStringLiteral("1234"), *Base64::TryDecode(salt));
 
-    RunSyncRethrow(_storage->SetAsync(PinService::PinSaltKey, salt));
+    RunSync(_storage->SetAsync(PinService::PinSaltKey, salt));
     EXPECT_FALSE(RunSync(_service.HasPinAsync())) << "salt only";
 
-    RunSyncRethrow(_storage->SetAsync(PinService::PinHashKey, QString()));
+    RunSync(_storage->SetAsync(PinService::PinHashKey, QString()));
     EXPECT_FALSE(RunSync(_service.HasPinAsync())) << "empty hash";
     EXPECT_FALSE(RunSync(_service.VerifyPinAsync(QString()))) << "empty hash";
 
-    RunSyncRethrow(_storage->SetAsync(PinService::PinHashKey, hash));
-    RunSyncRethrow(_storage->SetAsync(PinService::PinSaltKey, QStringLiteral("%%not base64%%")));
+    RunSync(_storage->SetAsync(PinService::PinHashKey, hash));
+    RunSync(_storage->SetAsync(PinService::PinSaltKey, QStringLiteral("%%not base64%%")));
     EXPECT_TRUE(RunSync(_service.HasPinAsync()));
     EXPECT_FALSE(RunSync(_service.VerifyPinAsync(QStringLiteral("1234")))) << "invalid salt";
 }

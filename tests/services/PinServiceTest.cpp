@@ -2,7 +2,6 @@
 #include "FakeBiometricBackend.h"
 #include "FakeSecureStorage.h"
 #include "PinDigestTool.h"
-#include "RunSyncRethrow.h"
 #include "TestSupport.h"
 #include "core/Base64.h"
 #include "services/BiometricService.h"
@@ -153,7 +152,7 @@ TEST_F(PinServiceTest, RefusedWriteFailsWithThePrefixAndTheStoragesMessage) {
     _storage->FailWrites = true;
     _storage->FailureMessage = QStringLiteral("Cannot create an item in a locked collection");
     try {
-        RunSyncRethrow(_service.SetPinAsync(QStringLiteral("1234")));
+        RunSync(_service.SetPinAsync(QStringLiteral("1234")));
         FAIL() << "SetPinAsync succeeded against a refusing storage";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),
@@ -166,14 +165,14 @@ TEST_F(PinServiceTest, RefusedWriteFailsWithThePrefixAndTheStoragesMessage) {
 TEST_F(PinServiceTest, RefusedSaltWriteLeavesTheEarlierPinWorking) {
     StorePin(QStringLiteral("1111"), KnownSalt);
     _storage->FailWritesOf = {PinService::PinSaltKey};
-    EXPECT_THROW(RunSyncRethrow(_service.SetPinAsync(QStringLiteral("2222"))), std::runtime_error);
+    EXPECT_THROW(RunSync(_service.SetPinAsync(QStringLiteral("2222"))), std::runtime_error);
     EXPECT_TRUE(RunSync(_service.VerifyPinAsync(QStringLiteral("1111"))));
     EXPECT_FALSE(RunSync(_service.VerifyPinAsync(QStringLiteral("2222"))));
 }
 
 TEST_F(PinServiceTest, RefusedSaltWriteWithoutEarlierPinLeavesNoPin) {
     _storage->FailWritesOf = {PinService::PinSaltKey};
-    EXPECT_THROW(RunSyncRethrow(_service.SetPinAsync(QStringLiteral("2222"))), std::runtime_error);
+    EXPECT_THROW(RunSync(_service.SetPinAsync(QStringLiteral("2222"))), std::runtime_error);
     EXPECT_FALSE(RunSync(_service.HasPinAsync()));
 }
 

@@ -1,4 +1,3 @@
-#include "RunSyncRethrow.h"
 #include "TestSupport.h"
 #include "toolkit/SecureStorage.h"
 
@@ -22,42 +21,42 @@ protected:
     void SetUp() override { Clean(); }
     void TearDown() override { Clean(); }
     void Clean() {
-        RunSyncRethrow(_storage->RemoveAsync(KeyA));
-        RunSyncRethrow(_storage->RemoveAsync(KeyB));
+        RunSync(_storage->RemoveAsync(KeyA));
+        RunSync(_storage->RemoveAsync(KeyB));
     }
 };
 
 } // namespace
 
 TEST_F(SecureStorageKeyringTest, StoresReplacesAndRemovesTexts) {
-    EXPECT_EQ(RunSyncRethrow(_storage->GetAsync(KeyA)), std::nullopt);
+    EXPECT_EQ(RunSync(_storage->GetAsync(KeyA)), std::nullopt);
 
     const QString value = QStringLiteral("v\u00e4lue \u20ac\U0001F511 with = and /+");
-    RunSyncRethrow(_storage->SetAsync(KeyA, value));
-    RunSyncRethrow(_storage->SetAsync(KeyB, QStringLiteral("other")));
-    EXPECT_EQ(RunSyncRethrow(_storage->GetAsync(KeyA)), value);
+    RunSync(_storage->SetAsync(KeyA, value));
+    RunSync(_storage->SetAsync(KeyB, QStringLiteral("other")));
+    EXPECT_EQ(RunSync(_storage->GetAsync(KeyA)), value);
 
-    RunSyncRethrow(_storage->SetAsync(KeyA, QStringLiteral("second")));
-    EXPECT_EQ(RunSyncRethrow(_storage->GetAsync(KeyA)), QStringLiteral("second"));
+    RunSync(_storage->SetAsync(KeyA, QStringLiteral("second")));
+    EXPECT_EQ(RunSync(_storage->GetAsync(KeyA)), QStringLiteral("second"));
 
-    EXPECT_TRUE(RunSyncRethrow(_storage->RemoveAsync(KeyA)));
-    EXPECT_EQ(RunSyncRethrow(_storage->GetAsync(KeyA)), std::nullopt);
-    EXPECT_FALSE(RunSyncRethrow(_storage->RemoveAsync(KeyA)));
-    EXPECT_EQ(RunSyncRethrow(_storage->GetAsync(KeyB)), QStringLiteral("other"));
+    EXPECT_TRUE(RunSync(_storage->RemoveAsync(KeyA)));
+    EXPECT_EQ(RunSync(_storage->GetAsync(KeyA)), std::nullopt);
+    EXPECT_FALSE(RunSync(_storage->RemoveAsync(KeyA)));
+    EXPECT_EQ(RunSync(_storage->GetAsync(KeyB)), QStringLiteral("other"));
 }
 
 TEST_F(SecureStorageKeyringTest, KeepsAnEmptyText) {
-    RunSyncRethrow(_storage->SetAsync(KeyA, QString()));
-    EXPECT_EQ(RunSyncRethrow(_storage->GetAsync(KeyA)), QString());
+    RunSync(_storage->SetAsync(KeyA, QString()));
+    EXPECT_EQ(RunSync(_storage->GetAsync(KeyA)), QString());
 }
 
 TEST_F(SecureStorageKeyringTest, OverlappingOperationsEachGetTheirAnswer) {
-    RunSyncRethrow(_storage->SetAsync(KeyA, QStringLiteral("a")));
-    RunSyncRethrow(_storage->SetAsync(KeyB, QStringLiteral("b")));
+    RunSync(_storage->SetAsync(KeyA, QStringLiteral("a")));
+    RunSync(_storage->SetAsync(KeyB, QStringLiteral("b")));
     auto first = _storage->GetAsync(KeyA);
     auto second = _storage->GetAsync(KeyB);
-    EXPECT_EQ(RunSyncRethrow(std::move(second)), QStringLiteral("b"));
-    EXPECT_EQ(RunSyncRethrow(std::move(first)), QStringLiteral("a"));
+    EXPECT_EQ(RunSync(std::move(second)), QStringLiteral("b"));
+    EXPECT_EQ(RunSync(std::move(first)), QStringLiteral("a"));
 }
 
 // Runs in a child process whose session bus does not exist (see below); skipped otherwise.
@@ -67,13 +66,13 @@ TEST(SecureStorageWithoutKeyring, FailsWithTheKeyringsMessage) {
     const auto storage = SecureStorage::Default();
     const QString secret = qEnvironmentVariable("TOVRANI_TEST_NO_KEYRING");
     try {
-        RunSyncRethrow(storage->SetAsync(KeyA, secret));
+        RunSync(storage->SetAsync(KeyA, secret));
         FAIL() << "a write without a keyring succeeded";
     } catch (const std::runtime_error& error) {
         EXPECT_STRNE(error.what(), "");
         std::cout << "write failure: " << error.what() << std::endl;
     }
-    EXPECT_THROW(RunSyncRethrow(storage->GetAsync(KeyA)), std::runtime_error);
+    EXPECT_THROW(RunSync(storage->GetAsync(KeyA)), std::runtime_error);
 }
 
 TEST(SecureStorageKeyringProcessTest, WithoutAKeyringNothingIsStoredElsewhere) {
