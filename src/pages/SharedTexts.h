@@ -2,10 +2,56 @@
 
 #include <QString>
 
-// Texts of the interface that several pages (and the shell) show.
+// Texts and colour texts of the interface that several pages (and the shell) show; a text
+// shown in more than one place is one constant here.
 namespace SharedTexts {
 // The shell's title, the message item's title and the title of the message and PIN pages.
 inline const QString AppName = QStringLiteral("Tovrani");
 // The contact list page's title and the shell's contacts item.
 inline const QString ContactsTitle = QStringLiteral("Contacts");
+// The message page's vault button without a vault file; the vault creation page's title.
+inline const QString CreateVaultText = QStringLiteral("Create vault");
+// The message page's locked state; the title of the locked-vault alert of the scan and
+// receive pages.
+inline const QString VaultLockedText = QStringLiteral("Vault locked");
+// Each contact-list row and the vault creation page.
+inline const QString VaultSymbol = QStringLiteral("\U0001F512");
+// Before a failure's message: the new-contact save, the four lock pages, the scan and
+// receive saves.
+inline const QString FailurePrefix = QStringLiteral("Failed: ");
+// The vault unlock page's cancel button; the back buttons of the QR, scan and about pages.
+inline const QString BackText = QStringLiteral("Back");
+// Creation time on the detail page; the note stamps of the scan and receive pages.
+inline const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+// Status line colours of the new-contact, scan, send and receive pages.
+inline const QString ErrorColorText = QStringLiteral("#FF6B6B");
+inline const QString NormalColorText = QStringLiteral("#00C853");
+// Stroke of the input frames of the new-contact, detail and four lock pages.
+inline const QString InputFrameStrokeColorText = QStringLiteral("#2A6B2A");
+// The new-contact and contact detail pages.
+inline const QString KeyCaption = QStringLiteral("Shared key");
+inline const QString SendCardText = QStringLiteral("Send card");
+inline const QString ShowQrText = QStringLiteral("Show QR");
+// The name line of a card on the QR page and the send page.
+inline const QString CardNamePrefix = QStringLiteral("Name: ");
+// The PIN set-up and vault creation pages when the confirmation differs.
+inline const QString MismatchMessage =
+    QStringLiteral("The entries do not match. Please start again.");
+// The unlock button of both unlock pages.
+inline const QString UnlockText = QStringLiteral("Unlock");
+// The closing text of the wrong-entry messages of both unlock pages.
+inline const QString WrongEntryClosing = QStringLiteral(" Please try again.");
+// The one keyboard kind of the entries of the four lock pages (any character may be typed).
+inline const QString KeyboardKind = QStringLiteral("Default");
+// Shared by the scan and receive pages.
+inline const QString ReceivedCardHeading = QStringLiteral("Contact card received");
+inline const QString ReceivedCardNamePrefix = QStringLiteral("Card from: ");
+inline const QString NameCaption = QStringLiteral("Save as");
+inline const QString SaveCardText = QStringLiteral("Save contact");
+inline const QString NameMissingText = QStringLiteral("Please enter a name.");
+inline const QString LockedAlertButtonText = QStringLiteral("OK");
+// Shared by the send and receive pages.
+inline const QString CancelText = QStringLiteral("Cancel");
+inline const QString NotSupportedText =
+    QStringLiteral("Sending contacts this way is not supported on this device.");
 } // namespace SharedTexts

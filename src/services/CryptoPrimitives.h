@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/SecretBytes.h"
+
+#include <QByteArray>
+
+// The few OpenSSL operations the vault and the text cipher share. Every failure throws
+// std::runtime_error; nothing is logged.
+class CryptoPrimitives {
+public:
+    static constexpr int AesKeySize = 32;
+    static constexpr int AesBlockSize = 16;
+
+    // PBKDF2 with HMAC-SHA-256. Stored vaults and exchanged texts depend on this hash.
+    static SecretBytes Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt,
+                                    int iterations, int length);
+    // Bytes from the cryptographically secure generator.
+    static QByteArray RandomBytes(int count);
+    // One AES-256-CBC pass with PKCS#7 padding over the whole data.
+    static QByteArray AesCbcEncrypt(const QByteArray& data, const SecretBytes& key,
+                                    const QByteArray& iv);
+    // Throws on a length that is not a whole number of blocks and on bad padding.
+    static QByteArray AesCbcDecrypt(const QByteArray& data, const SecretBytes& key,
+                                    const QByteArray& iv);
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/SecretBytes.h"
+#include "model/Contact.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <mutex>
+
+// The one owner of the contacts, the vault key and the vault file. Locked until created or
+// unlocked; every change of the unlocked contents rewrites the whole encrypted file.
+class VaultService : public QObject {
+    Q_OBJECT
+
+public:
+    static const QByteArray FileMagic;
+    static const QString VaultFileName;
+
+    static constexpr const char VaultLockedMessage[] = "The vault is locked.";
+    static constexpr const char NameRequiredMessage[] = "A name is required.";
+    static constexpr const char KeyRequiredMessage[] = "A key is required.";
+    static constexpr const char PasswordRequiredMessage[] = "A password is required.";
+    static constexpr const char VaultExistsMessage[] = "A vault already exists.";
+
+    static constexpr int SaltSize = 16;
+    static constexpr int IvSize = 16;
+    static constexpr int KeySize = 32;
+    static constexpr int Iterations = 200'000;
+
+    explicit VaultService(QObject* parent = nullptr);
+    ~VaultService() override;
+
+    // 32 random bytes as standard Base64: 44 characters.
+    static QString GenerateKey();
+    static QString VaultFilePath();
+
+    bool IsUnlocked() const;
+    bool VaultExists() const;
+
+    // Fails with ArgumentError (empty password) or InvalidOperationError (a file exists);
+    // a failing save fails the task but leaves the vault unlocked.
+    QCoro::Task<> CreateAsync(const QString& password);
+    // No for every failure; the vault then keeps its previous state.
+    QCoro::Task<bool> UnlockAsync(const QString& password);
+    void Lock();
+
+    // Sorted by name; the elements are the stored records themselves.
+    QList<std::shared_ptr<Contact>> GetAll() const;
+    std::shared_ptr<Contact> Get(const QString& name) const;
+    QCoro::Task<> AddOrUpdateAsync(std::shared_ptr<Contact> contact);
+    QCoro::Task<bool> DeleteAsync(const QString& name);
+    QCoro::Task<> ResetAsync();
+
+signals:
+    void Changed();
+
+private:
+    struct FileWriter;
+    friend struct VaultServiceProbe; // tests look at the live key
+
+    QCoro::Task<> SaveAsync();
+    void RequireKey() const;
+    void OnChanged();
+
+    static SecretBytes DeriveKey(const QString& password, const QByteArray& salt);
+    static QByteArray EncryptBytes(const QByteArray& data, const SecretBytes& key,
+                                   const QByteArray& iv);
+    static QByteArray DecryptBytes(const QByteArray& data, const SecretBytes& key,
+                                   const QByteArray& iv);
+
+    mutable std::mutex _sync;
+    SecretBytes _key;
+    SecretBytes _salt;
+    QList<std::shared_ptr<Contact>> _contacts;
+    // Orders the file writes of overlapping saves; shared with writes still under way.
+    quint64 _saveSequence = 0;
+    std::shared_ptr<FileWriter> _writer;
+};

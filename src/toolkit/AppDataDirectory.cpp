@@ -1,0 +1,7 @@
+#include "toolkit/AppDataDirectory.h"
+
+#include <QStandardPaths>
+
+QString AppDataDirectory::Path() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}

@@ -1,0 +1,432 @@
+#include "services/VaultService.h"
+
+#include "OpenSslTool.h"
+#include "TestSupport.h"
+#include "core/ArgumentError.h"
+#include "core/InvalidOperationError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+
+struct VaultServiceProbe {
+    static const SecretBytes& Key(const VaultService& vault) { return vault._key; }
+};
+
+namespace {
+
+const qsizetype M = 15;
+const QString Password = QStringLiteral("pässword 1");
+const QByteArray FixedSalt = BytesOfHex("000102030405060708090a0b0c0d0e0f");
+const QByteArray FixedIv = BytesOfHex("f0e0d0c0b0a090807060504030201000");
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+std::shared_ptr<Contact> MakeContact(const QString& name, const QString& key = "k",
+                                     std::optional<QString> note = std::nullopt) {
+    auto contact = std::make_shared<Contact>();
+    contact->Name = name;
+    contact->Key = key;
+    contact->Note = std::move(note);
+    return contact;
+}
+
+QStringList Names(const QList<std::shared_ptr<Contact>>& contacts) {
+    QStringList names;
+    for (const auto& contact : contacts)
+        names << contact->Name;
+    return names;
+}
+
+template <typename Error, typename Call> void ExpectFailure(Call call, const char* message) {
+    try {
+        call();
+        ADD_FAILURE() << "no error, expected: " << message;
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), message);
+    }
+}
+
+// Makes every write past `bytes` fail as a full disk would, also for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &_previous);
+        _previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, _previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_previous);
+        std::signal(SIGXFSZ, _previousHandler);
+    }
+
+private:
+    rlimit _previous{};
+    void (*_previousHandler)(int) = nullptr;
+};
+
+class VaultServiceTest : public ::testing::Test {
+protected:
+    QString Path() const { return VaultService::VaultFilePath(); }
+
+    // A vault file made only with the openssl command line, under Password.
+    void WriteVaultWithOpenSsl(const QByteArray& plaintext) {
+        const auto ciphertext = OpenSslTool::AesCbc(true, plaintext, OpenSslKey(), FixedIv);
+        ASSERT_TRUE(ciphertext.has_value());
+        WriteFile(Path(), QByteArrayLiteral("TOVRANI-VAULT-1") + FixedSalt + FixedIv + *ciphertext);
+    }
+
+    // The plaintext of the vault file, decrypted by openssl with the fixed salt's key.
+    QByteArray DecryptWithOpenSsl() {
+        const QByteArray file = ReadFile(Path());
+        EXPECT_EQ(file.mid(M, 16), FixedSalt);
+        const auto plaintext =
+            OpenSslTool::AesCbc(false, file.mid(M + 32), OpenSslKey(), file.mid(M + 16, 16));
+        EXPECT_TRUE(plaintext.has_value());
+        return plaintext.value_or(QByteArray());
+    }
+
+    const QByteArray& OpenSslKey() {
+        if (_openSslKey.isEmpty())
+            _openSslKey = OpenSslTool::Pbkdf2Sha256(Password.toUtf8(), FixedSalt, 200000);
+        return _openSslKey;
+    }
+
+    TempDataHome dataHome;
+    VaultService vault;
+
+private:
+    QByteArray _openSslKey;
+};
+
+} // namespace
+
+TEST(VaultServiceKeyTest, GenerateKeyIsFresh44CharacterBase64) {
+    const QString first = VaultService::GenerateKey();
+    const QString second = VaultService::GenerateKey();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9+/]{43}=$")).match(first).hasMatch())
+        << first.toStdString();
+    EXPECT_EQ(QByteArray::fromBase64(first.toLatin1()).size(), 32);
+    EXPECT_NE(first, second);
+}
+
+TEST_F(VaultServiceTest, FileLivesInTheApplicationDataDirectory) {
+    EXPECT_EQ(Path(), QDir(dataHome.AppDataPath()).filePath(QStringLiteral("contacts.vault")));
+    EXPECT_FALSE(vault.VaultExists());
+}
+
+TEST_F(VaultServiceTest, LockedVaultRefusesEveryContentOperation) {
+    EXPECT_FALSE(vault.IsUnlocked());
+    ExpectFailure<InvalidOperationError>([&] { vault.GetAll(); }, VaultService::VaultLockedMessage);
+    ExpectFailure<InvalidOperationError>([&] { vault.Get("a"); }, VaultService::VaultLockedMessage);
+    // The asynchronous ones fail through their task, never before handing it out.
+    std::optional<QCoro::Task<>> add;
+    std::optional<QCoro::Task<bool>> remove;
+    EXPECT_NO_THROW(add.emplace(vault.AddOrUpdateAsync(MakeContact("a"))));
+    EXPECT_NO_THROW(remove.emplace(vault.DeleteAsync("a")));
+    ExpectFailure<InvalidOperationError>([&] { RunSync(std::move(*add)); },
+                                         VaultService::VaultLockedMessage);
+    ExpectFailure<InvalidOperationError>([&] { RunSync(std::move(*remove)); },
+                                         VaultService::VaultLockedMessage);
+    EXPECT_FALSE(vault.VaultExists());
+}
+
+TEST_F(VaultServiceTest, CreateMakesAnEmptyUnlockedVaultWithoutChanged) {
+    QSignalSpy changed(&vault, &VaultService::Changed);
+    RunSync(vault.CreateAsync(QStringLiteral("   "))); // blanks are a password
+    EXPECT_TRUE(vault.IsUnlocked());
+    EXPECT_TRUE(vault.VaultExists());
+    EXPECT_TRUE(vault.GetAll().isEmpty());
+    EXPECT_EQ(ReadFile(Path()).size(), M + 48);
+    EXPECT_TRUE(ReadFile(Path()).startsWith("TOVRANI-VAULT-1"));
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(VaultServiceTest, CreateRefusesAnEmptyPasswordAndAnExistingFile) {
+    ExpectFailure<ArgumentError>([&] { RunSync(vault.CreateAsync(QString())); },
+                                 VaultService::PasswordRequiredMessage);
+    EXPECT_FALSE(vault.IsUnlocked());
+    EXPECT_FALSE(vault.VaultExists());
+
+    WriteFile(Path(), "anything");
+    ExpectFailure<InvalidOperationError>([&] { RunSync(vault.CreateAsync(Password)); },
+                                         VaultService::VaultExistsMessage);
+    EXPECT_FALSE(vault.IsUnlocked());
+    EXPECT_EQ(ReadFile(Path()), QByteArray("anything"));
+}
+
+TEST_F(VaultServiceTest, UnlocksAFileAssembledWithOpenSsl) {
+    WriteVaultWithOpenSsl(
+        R"([{"Name":"Zoë","Key":"k1","CreatedAt":"2024-02-29T23:59:59.1234567Z","Note":null},)"
+        R"(null,{"Extra":[1,{"x":2}],"Note":"hi \"there\"","Key":"k2","Name":"Ann",)"
+        R"("CreatedAt":"2023-01-01T00:00:00Z"}])");
+    QSignalSpy changed(&vault, &VaultService::Changed);
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(Names(vault.GetAll()), QStringList({"Ann", "Zoë"}));
+    const auto ann = vault.Get(QStringLiteral("ANN"));
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->Key, QStringLiteral("k2"));
+    EXPECT_EQ(ann->Note, std::optional<QString>(QStringLiteral("hi \"there\"")));
+    EXPECT_EQ(ann->CreatedAt.ToIso8601(), QStringLiteral("2023-01-01T00:00:00Z"));
+    EXPECT_FALSE(vault.Get(QStringLiteral("Zoë"))->Note.has_value());
+
+    // A save keeps the file's salt, the stored order and every date byte for byte.
+    auto bob = MakeContact("Bob", "k3", QStringLiteral("n"));
+    bob->CreatedAt = *UtcDateTime::TryParseIso8601(QStringLiteral("2025-06-07T08:09:10.5Z"));
+    RunSync(vault.AddOrUpdateAsync(bob));
+    EXPECT_EQ(
+        DecryptWithOpenSsl(),
+        QByteArray(R"([{"Name":"Zoë","Key":"k1","CreatedAt":"2024-02-29T23:59:59.1234567Z",)"
+                   R"("Note":null},{"Name":"Ann","Key":"k2","CreatedAt":"2023-01-01T00:00:00Z",)"
+                   R"("Note":"hi \"there\""},{"Name":"Bob","Key":"k3",)"
+                   R"("CreatedAt":"2025-06-07T08:09:10.5Z","Note":"n"}])"));
+}
+
+TEST_F(VaultServiceTest, PlaintextShapes) {
+    const struct {
+        const char* Plaintext;
+        bool Unlocks;
+        int Count;
+    } cases[] = {
+        {"null", true, 0},
+        {"[]", true, 0},
+        {R"([null,{"Name":"A","Key":"k"}])", true, 1},
+        {R"({"Name":"A","Key":"k"})", false, 0},
+        {"[1]", false, 0},
+        {R"([{"Name":5,"Key":"k"}])", false, 0},
+        {R"([{"Name":"A","Key":"k","Note":7}])", false, 0},
+        {R"([{"Name":"A","Key":"k","CreatedAt":"yesterday"}])", false, 0},
+        {R"([{"name":"A","Key":"k"}])", true, 1}, // names are exact: "name" is ignored
+        {"[{", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& entry : cases) {
+        WriteVaultWithOpenSsl(entry.Plaintext);
+        VaultService fresh;
+        EXPECT_EQ(RunSync(fresh.UnlockAsync(Password)), entry.Unlocks) << entry.Plaintext;
+        EXPECT_EQ(fresh.IsUnlocked(), entry.Unlocks) << entry.Plaintext;
+        if (entry.Unlocks) {
+            EXPECT_EQ(fresh.GetAll().size(), entry.Count) << entry.Plaintext;
+        }
+    }
+}
+
+TEST_F(VaultServiceTest, MissingCreatedAtIsTheTimeOfReading) {
+    WriteVaultWithOpenSsl(R"([{"Name":"A","Key":"k"}])");
+    const UtcDateTime before = UtcDateTime::Now();
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    const auto contact = vault.Get("a");
+    ASSERT_TRUE(contact);
+    EXPECT_LE(before, contact->CreatedAt);
+    EXPECT_LE(contact->CreatedAt, UtcDateTime::Now());
+}
+
+TEST_F(VaultServiceTest, BadFilesAnswerNoAndKeepTheOpenVault) {
+    EXPECT_FALSE(RunSync(vault.UnlockAsync(Password))); // no file yet
+    RunSync(vault.CreateAsync(Password));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    const QByteArray good = ReadFile(Path());
+    QByteArray foreignMagic = good;
+    foreignMagic[0] = 'X';
+
+    const struct {
+        const char* Case;
+        std::optional<QByteArray> File;
+        QString Password;
+    } cases[] = {
+        {"no file", std::nullopt, Password},
+        {"M + 31 bytes", good.left(M + 31), Password},
+        {"M + 32 bytes", good.left(M + 32), Password},
+        {"foreign magic", foreignMagic, Password},
+        {"wrong password", good, QStringLiteral("pässword 2")},
+        {"trimmed password", good, QStringLiteral("pässword 1 ")},
+    };
+    for (const auto& entry : cases) {
+        QFile::remove(Path());
+        if (entry.File)
+            WriteFile(Path(), *entry.File);
+        EXPECT_FALSE(RunSync(vault.UnlockAsync(entry.Password))) << entry.Case;
+        EXPECT_TRUE(vault.IsUnlocked()) << entry.Case;
+        EXPECT_EQ(Names(vault.GetAll()), QStringList{"Ann"}) << entry.Case;
+        VaultService locked;
+        EXPECT_FALSE(RunSync(locked.UnlockAsync(entry.Password))) << entry.Case;
+        EXPECT_FALSE(locked.IsUnlocked()) << entry.Case;
+    }
+}
+
+TEST_F(VaultServiceTest, SavesChangeOnlyTheIvAndCiphertext) {
+    RunSync(vault.CreateAsync(Password));
+    const QByteArray first = ReadFile(Path());
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    RunSync(vault.DeleteAsync("Ann"));
+    const QByteArray second = ReadFile(Path());
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(first.left(M + 16), second.left(M + 16));
+    EXPECT_NE(first.mid(M + 16, 16), second.mid(M + 16, 16));
+    EXPECT_NE(first.mid(M + 32), second.mid(M + 32));
+}
+
+TEST_F(VaultServiceTest, AddOrUpdateReplacesByNameIgnoringCase) {
+    WriteVaultWithOpenSsl("[]");
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    QSignalSpy changed(&vault, &VaultService::Changed);
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Zed", "k1")));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("adam", "k2")));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Bob", "k3")));
+    auto replacement = MakeContact("ZED", "k4", QStringLiteral("new"));
+    RunSync(vault.AddOrUpdateAsync(replacement));
+    EXPECT_EQ(changed.count(), 4);
+
+    EXPECT_EQ(Names(vault.GetAll()), QStringList({"adam", "Bob", "ZED"}));
+    EXPECT_EQ(vault.Get("zed"), replacement); // the stored record itself
+    EXPECT_EQ(vault.Get("nobody"), nullptr);
+    // The file keeps insertion order; the replaced entry stays in its place.
+    const auto saved = nlohmann::json::parse(DecryptWithOpenSsl().toStdString());
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[0]["Name"], "ZED");
+    EXPECT_EQ(saved[0]["Key"], "k4");
+    EXPECT_EQ(saved[1]["Name"], "adam");
+    EXPECT_EQ(saved[2]["Name"], "Bob");
+}
+
+TEST_F(VaultServiceTest, AddOrUpdateRefusesBlankNamesAndKeys) {
+    RunSync(vault.CreateAsync(Password));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    const QByteArray before = ReadFile(Path());
+    QSignalSpy changed(&vault, &VaultService::Changed);
+    const struct {
+        std::shared_ptr<Contact> Entry;
+        const char* Message;
+    } cases[] = {
+        {nullptr, VaultService::NameRequiredMessage},
+        {MakeContact(QString(), "k"), VaultService::NameRequiredMessage},
+        {MakeContact(" \t\n", "k"), VaultService::NameRequiredMessage},
+        {MakeContact("Ann", QString()), VaultService::KeyRequiredMessage},
+        {MakeContact("Bob", "   "), VaultService::KeyRequiredMessage},
+    };
+    for (const auto& entry : cases)
+        ExpectFailure<ArgumentError>([&] { RunSync(vault.AddOrUpdateAsync(entry.Entry)); },
+                                     entry.Message);
+    EXPECT_EQ(vault.Get("Ann")->Key, QStringLiteral("k"));
+    EXPECT_EQ(vault.GetAll().size(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(ReadFile(Path()), before);
+}
+
+TEST_F(VaultServiceTest, DeleteRemovesByNameIgnoringCase) {
+    RunSync(vault.CreateAsync(Password));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Bob")));
+    const QByteArray before = ReadFile(Path());
+    QSignalSpy changed(&vault, &VaultService::Changed);
+
+    EXPECT_FALSE(RunSync(vault.DeleteAsync("Cy")));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(ReadFile(Path()), before); // nothing written
+
+    EXPECT_TRUE(RunSync(vault.DeleteAsync("aNN")));
+    EXPECT_EQ(changed.count(), 1);
+    VaultService reader;
+    ASSERT_TRUE(RunSync(reader.UnlockAsync(Password)));
+    EXPECT_EQ(Names(reader.GetAll()), QStringList{"Bob"});
+}
+
+TEST_F(VaultServiceTest, LockZeroesTheKeyAndAlwaysRaisesChanged) {
+    QSignalSpy changed(&vault, &VaultService::Changed);
+    vault.Lock();
+    EXPECT_EQ(changed.count(), 1);
+
+    RunSync(vault.CreateAsync(Password));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    const SecretBytes& key = VaultServiceProbe::Key(vault);
+    ASSERT_EQ(key.Size(), 32u);
+    const unsigned char* bytes = key.Data();
+    ASSERT_NE(QByteArray(reinterpret_cast<const char*>(bytes), 32), QByteArray(32, '\0'));
+    vault.Lock();
+    // Clearing keeps the allocation, so the former key bytes can still be read.
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 32), QByteArray(32, '\0'));
+    EXPECT_FALSE(vault.IsUnlocked());
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_THROW(vault.GetAll(), InvalidOperationError);
+    EXPECT_TRUE(vault.VaultExists());
+    EXPECT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    EXPECT_EQ(Names(vault.GetAll()), QStringList{"Ann"});
+}
+
+TEST_F(VaultServiceTest, ResetLocksAndDeletesTheFile) {
+    RunSync(vault.CreateAsync(Password));
+    QSignalSpy changed(&vault, &VaultService::Changed);
+    RunSync(vault.ResetAsync());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(vault.IsUnlocked());
+    EXPECT_FALSE(vault.VaultExists());
+    RunSync(vault.ResetAsync()); // nothing left to delete
+    RunSync(vault.CreateAsync(Password));
+    EXPECT_TRUE(vault.VaultExists());
+}
+
+TEST_F(VaultServiceTest, OverlappingSavesEndWithTheLatestContents) {
+    RunSync(vault.CreateAsync(Password));
+    std::vector<QCoro::Task<>> saves;
+    for (int i = 0; i < 20; ++i)
+        saves.push_back(
+            vault.AddOrUpdateAsync(MakeContact(QStringLiteral("c%1").arg(i, 2, 10, QChar('0')))));
+    for (auto& save : saves)
+        RunSync(std::move(save));
+    VaultService reader;
+    ASSERT_TRUE(RunSync(reader.UnlockAsync(Password)));
+    EXPECT_EQ(reader.GetAll().size(), 20);
+}
+
+TEST_F(VaultServiceTest, FailedCreateSaveLeavesTheVaultOpenWithoutAFile) {
+    // A file where the data directory should be: the directory cannot be created.
+    WriteFile(dataHome.Path() + QStringLiteral("/placeholder"), "x");
+    QFile::rename(dataHome.Path() + QStringLiteral("/placeholder"), dataHome.AppDataPath());
+    EXPECT_THROW(RunSync(vault.CreateAsync(Password)), std::runtime_error);
+    EXPECT_TRUE(vault.IsUnlocked());
+    EXPECT_TRUE(vault.GetAll().isEmpty());
+    EXPECT_FALSE(vault.VaultExists());
+}
+
+TEST_F(VaultServiceTest, FailedSaveKeepsTheChangeInMemoryAndThePreviousFile) {
+    RunSync(vault.CreateAsync(Password));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    const QByteArray before = ReadFile(Path());
+    QSignalSpy changed(&vault, &VaultService::Changed);
+    {
+        FileSizeLimit full(64);
+        EXPECT_THROW(RunSync(vault.AddOrUpdateAsync(MakeContact("Bob"))), std::runtime_error);
+        EXPECT_THROW(RunSync(vault.DeleteAsync("Ann")), std::runtime_error);
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(Names(vault.GetAll()), QStringList{"Bob"});
+    EXPECT_EQ(ReadFile(Path()), before);
+    EXPECT_EQ(QDir(dataHome.AppDataPath()).entryList(QDir::Files), QStringList{"contacts.vault"});
+    {
+        VaultService reader;
+        ASSERT_TRUE(RunSync(reader.UnlockAsync(Password)));
+        EXPECT_EQ(Names(reader.GetAll()), QStringList{"Ann"});
+    }
+    // The next successful save writes the whole current list.
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Cy")));
+    VaultService reader;
+    ASSERT_TRUE(RunSync(reader.UnlockAsync(Password)));
+    EXPECT_EQ(Names(reader.GetAll()), QStringList({"Bob", "Cy"}));
+}
