@@ -1,7 +1,9 @@
 #include "app/AppShell.h"
 
 #include "pages/Routes.h"
+#include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
+#include "pages/UnlockPage/UnlockPage.h"
 #include "services/PinService.h"
 
 #include <QPointer>
@@ -14,13 +16,15 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     InitializeComponent();
     _pinService = std::move(pinService);
     // Pushed pages register their routes here, in the registry's order, as they are built.
+    RegisterRoute<UnlockPage>(Routes::Unlock);
+    RegisterRoute<SetupPinPage>(Routes::SetupPin);
     NavigateToStartPage();
 }
 
 void AppShell::InitializeComponent() {
     SetTitle(SharedTexts::AppName);
-    AddItem(ShellItem::PageItem(Routes::Unlock));
-    AddItem(ShellItem::PageItem(Routes::SetupPin));
+    AddItem(ShellItem::PageItem<UnlockPage>(Routes::Unlock));
+    AddItem(ShellItem::PageItem<SetupPinPage>(Routes::SetupPin));
     AddItem(ShellItem::PageItem(Routes::CreateVault));
     AddItem(ShellItem::PageItem(Routes::VaultUnlock));
     AddItem(ShellItem::ContainerItem(Routes::Message, SharedTexts::AppName, MessageIcon));

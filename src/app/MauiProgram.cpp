@@ -2,6 +2,8 @@
 
 #include "app/App.h"
 #include "app/AppShell.h"
+#include "pages/SetupPinPage/SetupPinPage.h"
+#include "pages/UnlockPage/UnlockPage.h"
 #include "services/IContactExchange.h"
 #include "services/NullContactExchange.h"
 #include "services/PinService.h"
@@ -24,6 +26,8 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     services.AddSingleton<PinService>();
     services.AddSingleton<IContactExchange, NullContactExchange>();
     services.AddTransient<AppShell, Args<PinService>>();
+    services.AddTransient<UnlockPage, Args<PinService>>();
+    services.AddTransient<SetupPinPage, Args<PinService>>();
 
     return builder.Build();
 }

@@ -116,8 +116,7 @@ QCoro::Task<> UnlockPage::UnlockWithPinAsync() {
             co_return;
         }
         ++_failedAttempts;
-        ShowError(WrongPinText + QString::number(_failedAttempts) +
-                  SharedTexts::WrongEntryClosing);
+        ShowError(WrongPinText + QString::number(_failedAttempts) + SharedTexts::WrongEntryClosing);
         ui->SecretEntry->clear();
         if (_failedAttempts < LockoutAttempts) {
             co_return;
@@ -170,8 +169,8 @@ QCoro::Task<> UnlockPage::OnResetClicked() {
     QPointer<UnlockPage> self(this);
     const std::shared_ptr<PinService> pinService = _pinService;
     try {
-        const bool accepted =
-            co_await DisplayAlertAsync(ResetTitle, ResetMessage, ResetAccept, LockTexts::CancelTitle);
+        const bool accepted = co_await DisplayAlertAsync(ResetTitle, ResetMessage, ResetAccept,
+                                                         LockTexts::CancelTitle);
         if (!self || !accepted) {
             co_return;
         }
