@@ -30,6 +30,13 @@ inline QPushButton* Button(QWidget* page, const char* name) {
     return page->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
+// Waits until the visible page is a TPage and answers it (null on timeout).
+template <typename TPage> TPage* WaitForPage(AppHarness& app, int timeoutMs = 5000) {
+    const bool shown =
+        QTest::qWaitFor([&app] { return app.CurrentPage<TPage>() != nullptr; }, timeoutMs);
+    return shown ? app.CurrentPage<TPage>() : nullptr;
+}
+
 // Empties the entry and types text as keys.
 inline void Type(QWidget* page, const QString& text) {
     QLineEdit* entry = Entry(page);

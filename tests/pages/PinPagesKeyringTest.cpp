@@ -35,7 +35,7 @@ TEST_F(PinPagesKeyringTest, TheSetUpStoresTheTrimmedPinInTheKeyring) {
     ScopedBiometricBackend scoped(biometrics);
     AppHarness app(AppHarness::SecureStorageKind::RealKeyring);
     app.Start();
-    auto* page = app.WaitForPage<SetupPinPage>(10000);
+    auto* page = WaitForPage<SetupPinPage>(app, 10000);
     ASSERT_NE(page, nullptr);
 
     Type(page, " 9a8b ");

@@ -19,7 +19,7 @@ bool PinMatches(AppHarness& app, const QString& pin) {
 TEST(SetupPinPageTest, WithoutAPinTheMaskedSetUpPageShowsWithoutTopBar) {
     AppHarness app;
     app.Start();
-    auto* page = app.WaitForPage<SetupPinPage>();
+    auto* page = WaitForPage<SetupPinPage>(app);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(app.Shell().CurrentLocation(), "//setup-pin");
 
@@ -46,7 +46,7 @@ TEST(SetupPinPageTest, WithoutAPinTheMaskedSetUpPageShowsWithoutTopBar) {
 TEST(SetupPinPageTest, ShortPinThenMismatchInLetterCaseThenTheTrimmedMatchIsStored) {
     AppHarness app;
     app.Start();
-    auto* page = app.WaitForPage<SetupPinPage>();
+    auto* page = WaitForPage<SetupPinPage>(app);
     ASSERT_NE(page, nullptr);
 
     Type(page, "123");
@@ -102,7 +102,7 @@ TEST(SetupPinPageTest, TheLengthRuleTakesFourToSixCharactersOfAnyKind) {
         SCOPED_TRACE(item.Case);
         AppHarness app;
         app.Start();
-        auto* page = app.WaitForPage<SetupPinPage>();
+        auto* page = WaitForPage<SetupPinPage>(app);
         ASSERT_NE(page, nullptr);
         Type(page, item.Typed);
         Click(page, "SubmitButton");
@@ -121,7 +121,7 @@ TEST(SetupPinPageTest, TheLengthRuleTakesFourToSixCharactersOfAnyKind) {
 TEST(SetupPinPageTest, ATooShortConfirmationKeepsTheFirstPin) {
     AppHarness app;
     app.Start();
-    auto* page = app.WaitForPage<SetupPinPage>();
+    auto* page = WaitForPage<SetupPinPage>(app);
     ASSERT_NE(page, nullptr);
     Type(page, "4321");
     Click(page, "SubmitButton");
@@ -145,7 +145,7 @@ TEST(SetupPinPageTest, ATooShortConfirmationKeepsTheFirstPin) {
 TEST(SetupPinPageTest, AStoreThatRefusesTheWriteShowsTheFailureAndStartsOver) {
     AppHarness app;
     app.Start();
-    auto* page = app.WaitForPage<SetupPinPage>();
+    auto* page = WaitForPage<SetupPinPage>(app);
     ASSERT_NE(page, nullptr);
     app.Storage().FailWrites = true;
     Type(page, "2580");

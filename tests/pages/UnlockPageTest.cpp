@@ -30,7 +30,7 @@ protected:
     UnlockPage* StartOnUnlock() {
         StorePin(_app.Storage(), Pin);
         _app.Start();
-        return _app.WaitForPage<UnlockPage>();
+        return WaitForPage<UnlockPage>(_app);
     }
 
     std::shared_ptr<FakeBiometricBackend> _biometrics = std::make_shared<FakeBiometricBackend>();
@@ -98,10 +98,10 @@ TEST_F(UnlockPageTest, ACorrectPinInBetweenDoesNotResetTheCount) {
     }
     EXPECT_EQ(Status(page), WrongPinMessage(3));
 
-    Type(page, "  " + Pin + " "); // trimmed before the check
+    Type(page, " " + Pin + " "); // trimmed before the check
     Click(page, "UnlockButton");
     EXPECT_TRUE(_app.WaitForLocation("//message"));
-    EXPECT_EQ(Entry(page)->text(), "  " + Pin + " ");
+    EXPECT_EQ(Entry(page)->text(), " " + Pin + " ");
 
     _app.GoTo("//unlock");
     EXPECT_EQ(_app.CurrentPage<UnlockPage>(), page); // the same page object
@@ -171,7 +171,7 @@ TEST(UnlockPageCasesTest, AcceptingTheResetRemovesAllThreeEntriesAndLeadsToSetUp
         StorePin(app.Storage(), Pin);
         app.Storage().Entries.insert(UnlockPage::ResetExtraKey, "extra");
         app.Start();
-        auto* page = app.WaitForPage<UnlockPage>();
+        auto* page = WaitForPage<UnlockPage>(app);
         ASSERT_NE(page, nullptr);
         app.Storage().FailRemovals = item.RemovalsFail;
 
@@ -203,7 +203,7 @@ TEST(UnlockPageCasesTest, UnavailableBiometricsKeepTheButtonHiddenAndShowNothing
         AppHarness app;
         StorePin(app.Storage(), Pin);
         app.Start();
-        auto* page = app.WaitForPage<UnlockPage>();
+        auto* page = WaitForPage<UnlockPage>(app);
         ASSERT_NE(page, nullptr);
         QCoreApplication::processEvents();
         EXPECT_FALSE(Button(page, "BiometricButton")->isVisible());
@@ -245,7 +245,7 @@ TEST(UnlockPageCasesTest, AFailedOrCancelledCheckLeavesThePinEntryUsable) {
         AppHarness app;
         StorePin(app.Storage(), Pin);
         app.Start();
-        auto* page = app.WaitForPage<UnlockPage>();
+        auto* page = WaitForPage<UnlockPage>(app);
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Status(page).isEmpty(); }));
         EXPECT_EQ(Status(page), UnlockPage::BiometricFailedText);
