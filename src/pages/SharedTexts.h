@@ -40,7 +40,7 @@ inline const QString MismatchMessage =
 // The unlock button of both unlock pages.
 inline const QString UnlockText = QStringLiteral("Unlock");
 // The closing text of the wrong-entry messages of both unlock pages.
-inline const QString WrongEntryClosing = QStringLiteral(" Please try again.");
+inline const QString WrongEntryClosing = QStringLiteral(". Please try again.");
 // The one keyboard kind of the entries of the four lock pages (any character may be typed).
 inline const QString KeyboardKind = QStringLiteral("Default");
 // Shared by the scan and receive pages.

@@ -51,8 +51,9 @@ public:
     }
     // Waits until the visible page is a TPage and answers it (null on timeout).
     template <typename TPage> TPage* WaitForPage(int timeoutMs = 5000) {
-        QTest::qWaitFor([this] { return CurrentPage<TPage>() != nullptr; }, timeoutMs);
-        return CurrentPage<TPage>();
+        const bool shown =
+            QTest::qWaitFor([this] { return CurrentPage<TPage>() != nullptr; }, timeoutMs);
+        return shown ? CurrentPage<TPage>() : nullptr;
     }
 
 private:
