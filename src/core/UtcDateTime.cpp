@@ -1,6 +1,5 @@
 #include "core/UtcDateTime.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
 #include <chrono>
 
@@ -90,39 +89,77 @@ QString UtcDateTime::ToIso8601() const {
 }
 
 std::optional<UtcDateTime> UtcDateTime::TryParseIso8601(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(Z|[+-]\d{2}:\d{2})?$)"));
-    const auto match = pattern.match(text);
-    if (!match.hasMatch())
+    // Hand-written rather than a regular expression: a vault of many contacts reads one date
+    // per contact on every unlock.
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    const auto digits = [&](int count, qint64& value) {
+        if (pos + count > size)
+            return false;
+        value = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = text.at(pos + i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        pos += count;
+        return true;
+    };
+    const auto literal = [&](char16_t expected) {
+        if (pos >= size || text.at(pos).unicode() != expected)
+            return false;
+        ++pos;
+        return true;
+    };
+
+    qint64 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!digits(4, year) || !literal(u'-') || !digits(2, month) || !literal(u'-') ||
+        !digits(2, day) || !literal(u'T') || !digits(2, hour) || !literal(u':') ||
+        !digits(2, minute) || !literal(u':') || !digits(2, second))
         return std::nullopt;
-    const qint64 year = match.captured(1).toLongLong();
-    const unsigned month = match.captured(2).toUInt();
-    const unsigned day = match.captured(3).toUInt();
-    const int hour = match.captured(4).toInt();
-    const int minute = match.captured(5).toInt();
-    const int second = match.captured(6).toInt();
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour > 23 || minute > 59 || second > 59)
+    if (year < 1 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, static_cast<unsigned>(month)) || hour > 23 || minute > 59 ||
+        second > 59)
         return std::nullopt;
 
     qint64 fraction = 0;
-    const QString digits = match.captured(7).left(7);
-    if (!digits.isEmpty())
-        fraction = digits.leftJustified(7, u'0').toLongLong();
-
-    qint64 offsetSeconds = 0;
-    const QString designator = match.captured(8);
-    if (designator.size() == 6) {
-        const int offsetHours = designator.mid(1, 2).toInt();
-        const int offsetMinutes = designator.mid(4, 2).toInt();
-        if (offsetHours > 14 || offsetMinutes > 59)
+    if (pos < size && text.at(pos) == u'.') {
+        ++pos;
+        int count = 0;
+        while (pos < size && text.at(pos).isDigit() && text.at(pos).unicode() <= u'9') {
+            if (count < 7)
+                fraction = fraction * 10 + (text.at(pos).unicode() - u'0');
+            ++count;
+            ++pos;
+        }
+        if (count == 0)
             return std::nullopt;
-        offsetSeconds =
-            (offsetHours * 3600 + offsetMinutes * 60) * (designator[0] == u'-' ? -1 : 1);
+        for (int i = count; i < 7; ++i)
+            fraction *= 10;
     }
 
-    const qint64 seconds = DaysFromCivil(year, month, day) * 86'400 + hour * 3600 + minute * 60 +
-                           second - offsetSeconds;
+    qint64 offsetSeconds = 0;
+    if (pos < size) {
+        const char16_t designator = text.at(pos).unicode();
+        ++pos;
+        if (designator == u'+' || designator == u'-') {
+            qint64 offsetHours = 0, offsetMinutes = 0;
+            if (!digits(2, offsetHours) || !literal(u':') || !digits(2, offsetMinutes) ||
+                offsetHours > 14 || offsetMinutes > 59)
+                return std::nullopt;
+            offsetSeconds =
+                (offsetHours * 3600 + offsetMinutes * 60) * (designator == u'-' ? -1 : 1);
+        } else if (designator != u'Z') {
+            return std::nullopt;
+        }
+    }
+    if (pos != size)
+        return std::nullopt;
+
+    const qint64 seconds =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86'400 +
+        hour * 3600 + minute * 60 + second - offsetSeconds;
     return UtcDateTime(seconds * TicksPerSecond + fraction);
 }
 

@@ -76,63 +76,178 @@ QByteArray ContactsToJson(const ContactList& contacts) {
     return bytes;
 }
 
-// A text member: a JSON string, or null for a missing text.
-bool ReadText(const nlohmann::json& value, QString& target) {
-    if (value.is_null()) {
-        target.clear();
+// Reads the contact array straight from the parser's events: a vault of thousands of
+// contacts is read on every unlock, and building a document tree first doubles the work.
+class ContactsReader : public nlohmann::json::json_sax_t {
+public:
+    std::optional<ContactList> Take() {
+        if (!_done)
+            return std::nullopt;
+        return std::move(_contacts);
+    }
+
+    bool null() override { return Scalar(Kind::Null, nullptr); }
+    bool boolean(bool) override { return Scalar(Kind::Other, nullptr); }
+    bool number_integer(number_integer_t) override { return Scalar(Kind::Other, nullptr); }
+    bool number_unsigned(number_unsigned_t) override { return Scalar(Kind::Other, nullptr); }
+    bool number_float(number_float_t, const string_t&) override {
+        return Scalar(Kind::Other, nullptr);
+    }
+    bool string(string_t& value) override { return Scalar(Kind::String, &value); }
+    bool binary(binary_t&) override { return false; }
+
+    bool start_object(std::size_t) override {
+        switch (_depth) {
+        case Depth::Top:
+            return false;
+        case Depth::Array:
+            _current = std::make_shared<Contact>();
+            _depth = Depth::Contact;
+            return true;
+        case Depth::Contact:
+            return EnterIgnored();
+        case Depth::Ignored:
+            ++_ignoredLevels;
+            return true;
+        }
+        return false;
+    }
+    bool end_object() override {
+        if (_depth == Depth::Contact) {
+            _contacts.append(std::move(_current));
+            _depth = Depth::Array;
+            return true;
+        }
+        return LeaveIgnored();
+    }
+    bool start_array(std::size_t) override {
+        switch (_depth) {
+        case Depth::Top:
+            _depth = Depth::Array;
+            return true;
+        case Depth::Array:
+            return false;
+        case Depth::Contact:
+            return EnterIgnored();
+        case Depth::Ignored:
+            ++_ignoredLevels;
+            return true;
+        }
+        return false;
+    }
+    bool end_array() override {
+        if (_depth == Depth::Array) {
+            _depth = Depth::Top;
+            _done = true;
+            return true;
+        }
+        return LeaveIgnored();
+    }
+    bool key(string_t& name) override {
+        if (_depth != Depth::Contact)
+            return true;
+        if (name == "Name")
+            _member = Member::Name;
+        else if (name == "Key")
+            _member = Member::Key;
+        else if (name == "CreatedAt")
+            _member = Member::CreatedAt;
+        else if (name == "Note")
+            _member = Member::Note;
+        else
+            _member = Member::Other;
         return true;
     }
-    if (!value.is_string())
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
         return false;
-    target = TextOf(value.get_ref<const std::string&>());
-    return true;
-}
+    }
+
+private:
+    enum class Depth { Top, Array, Contact, Ignored };
+    enum class Member { Name, Key, CreatedAt, Note, Other };
+    enum class Kind { Null, String, Other };
+
+    bool Scalar(Kind kind, const string_t* text) {
+        switch (_depth) {
+        case Depth::Top:
+            // A top-level null is an empty vault; any other single value is not a vault.
+            _done = kind == Kind::Null;
+            return _done;
+        case Depth::Array:
+            // The writer never produces null elements; one from elsewhere is no contact.
+            return kind == Kind::Null;
+        case Depth::Contact:
+            return Assign(kind, text);
+        case Depth::Ignored:
+            return true;
+        }
+        return false;
+    }
+
+    bool Assign(Kind kind, const string_t* text) {
+        switch (_member) {
+        case Member::Name:
+        case Member::Key: {
+            if (kind == Kind::Other)
+                return false;
+            QString& target = _member == Member::Name ? _current->Name : _current->Key;
+            target = kind == Kind::String ? TextOf(*text) : QString();
+            return true;
+        }
+        case Member::CreatedAt: {
+            if (kind != Kind::String)
+                return false;
+            const auto createdAt = UtcDateTime::TryParseIso8601(TextOf(*text));
+            if (!createdAt)
+                return false;
+            _current->CreatedAt = *createdAt;
+            return true;
+        }
+        case Member::Note:
+            if (kind == Kind::Other)
+                return false;
+            if (kind == Kind::String)
+                _current->Note = TextOf(*text);
+            else
+                _current->Note.reset();
+            return true;
+        case Member::Other:
+            return true;
+        }
+        return false;
+    }
+
+    // A known member must hold a text; an unknown member's object or array is skipped whole.
+    bool EnterIgnored() {
+        if (_member != Member::Other)
+            return false;
+        _depth = Depth::Ignored;
+        _ignoredLevels = 1;
+        return true;
+    }
+    bool LeaveIgnored() {
+        if (_depth != Depth::Ignored)
+            return false;
+        if (--_ignoredLevels == 0)
+            _depth = Depth::Contact;
+        return true;
+    }
+
+    Depth _depth = Depth::Top;
+    Member _member = Member::Other;
+    int _ignoredLevels = 0;
+    bool _done = false;
+    std::shared_ptr<Contact> _current;
+    ContactList _contacts;
+};
 
 std::optional<ContactList> ContactsFromJson(const QByteArray& bytes) {
-    const nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (value.is_discarded())
+    ContactsReader reader;
+    const bool ok = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader,
+                                              nlohmann::json::input_format_t::json, true);
+    if (!ok)
         return std::nullopt;
-    ContactList contacts;
-    if (value.is_null())
-        return contacts;
-    if (!value.is_array())
-        return std::nullopt;
-    for (const auto& element : value) {
-        // The writer never produces null elements; one from elsewhere is no contact.
-        if (element.is_null())
-            continue;
-        if (!element.is_object())
-            return std::nullopt;
-        auto contact = std::make_shared<Contact>();
-        for (const auto& member : element.items()) {
-            const std::string& name = member.key();
-            const nlohmann::json& member_value = member.value();
-            if (name == "Name") {
-                if (!ReadText(member_value, contact->Name))
-                    return std::nullopt;
-            } else if (name == "Key") {
-                if (!ReadText(member_value, contact->Key))
-                    return std::nullopt;
-            } else if (name == "CreatedAt") {
-                if (!member_value.is_string())
-                    return std::nullopt;
-                const auto createdAt = UtcDateTime::TryParseIso8601(
-                    TextOf(member_value.get_ref<const std::string&>()));
-                if (!createdAt)
-                    return std::nullopt;
-                contact->CreatedAt = *createdAt;
-            } else if (name == "Note") {
-                if (member_value.is_null())
-                    contact->Note.reset();
-                else if (member_value.is_string())
-                    contact->Note = TextOf(member_value.get_ref<const std::string&>());
-                else
-                    return std::nullopt;
-            }
-        }
-        contacts.append(std::move(contact));
-    }
-    return contacts;
+    return reader.Take();
 }
 
 bool SameName(const QString& a, const QString& b) {

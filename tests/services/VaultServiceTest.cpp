@@ -216,6 +216,14 @@ TEST_F(VaultServiceTest, PlaintextShapes) {
         {R"([{"name":"A","Key":"k"}])", true, 1}, // names are exact: "name" is ignored
         {"[{", false, 0},
         {"", false, 0},
+        {"[[]]", false, 0},
+        {R"("text")", false, 0},
+        {"null null", false, 0},
+        {R"([{"Name":"A","Key":"k"},])", false, 0},
+        {R"([{"Name":{"x":1},"Key":"k"}])", false, 0},
+        {R"([{"Name":"A","Key":"k","CreatedAt":null}])", false, 0},
+        {R"([{"Name":"A","Key":"k","Extra":{"a":[1,{"b":null}]},"Note":null}])", true, 1},
+        {R"([{"Name":"A","Key":"k"},{"Name":"B","Key":"k","More":[[],{}]}])", true, 2},
     };
     for (const auto& entry : cases) {
         WriteVaultWithOpenSsl(entry.Plaintext);

@@ -1,0 +1,69 @@
+#include "app/AppShell.h"
+
+#include "pages/Routes.h"
+#include "pages/SharedTexts.h"
+#include "services/PinService.h"
+
+#include <QPointer>
+
+namespace {
+const QString MessageIcon = QStringLiteral(":/icons/message.svg");
+}
+
+AppShell::AppShell(std::shared_ptr<PinService> pinService) {
+    InitializeComponent();
+    _pinService = std::move(pinService);
+    // Pushed pages register their routes here, in the registry's order, as they are built.
+    NavigateToStartPage();
+}
+
+void AppShell::InitializeComponent() {
+    SetTitle(SharedTexts::AppName);
+    AddItem(ShellItem::PageItem(Routes::Unlock));
+    AddItem(ShellItem::PageItem(Routes::SetupPin));
+    AddItem(ShellItem::PageItem(Routes::CreateVault));
+    AddItem(ShellItem::PageItem(Routes::VaultUnlock));
+    AddItem(ShellItem::ContainerItem(Routes::Message, SharedTexts::AppName, MessageIcon));
+    AddItem(ShellItem::ContainerItem(Routes::Contacts, SharedTexts::ContactsTitle));
+}
+
+const QList<QPair<QString, QColor>>& AppShell::ShellColours() {
+    static const QList<QPair<QString, QColor>> colours = {
+        {QStringLiteral("BackgroundColor"), QColor(0x0A, 0x1A, 0x0A)},
+        {QStringLiteral("ForegroundColor"), QColor(0xD0, 0xF0, 0xD0)},
+        {QStringLiteral("TitleColor"), QColor(0xD0, 0xF0, 0xD0)},
+        {QStringLiteral("DisabledColor"), QColor(0xFF, 0xFF, 0xFF, 180)},
+        {QStringLiteral("UnselectedColor"), QColor(0xFF, 0xFF, 0xFF, 149)},
+        {QStringLiteral("TabBarBackgroundColor"), QColor(0x0C, 0x1A, 0x0C)},
+        {QStringLiteral("TabBarForegroundColor"), QColor(0x00, 0xC8, 0x53)},
+        {QStringLiteral("TabBarUnselectedColor"), QColor(0x4A, 0x7A, 0x4A)},
+        {QStringLiteral("TabBarTitleColor"), QColor(0x00, 0xC8, 0x53)},
+    };
+    return colours;
+}
+
+QCoro::Task<> AppShell::NavigateToStartPage() {
+    // Acts on this shell, not on the current one; reports nothing to the user.
+    QPointer<AppShell> self(this);
+    const std::shared_ptr<PinService> pinService = _pinService;
+    bool failed = false;
+    try {
+        const bool hasPin = co_await pinService->HasPinAsync();
+        if (!self) {
+            co_return;
+        }
+        co_await self->GoToAsync(Routes::Absolute(hasPin ? Routes::Unlock : Routes::SetupPin));
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (failed && self) {
+        try {
+            co_await self->GoToAsync(Routes::Absolute(Routes::SetupPin));
+        } catch (const std::exception& error) {
+            qWarning("The start navigation failed: %s", error.what());
+        }
+    }
+    if (self) {
+        self->_startNavigationDone = true;
+    }
+}

@@ -1,0 +1,29 @@
+#include "app/MauiProgram.h"
+
+#include "app/App.h"
+#include "app/AppShell.h"
+#include "services/IContactExchange.h"
+#include "services/NullContactExchange.h"
+#include "services/PinService.h"
+#include "toolkit/ApplicationBuilder.h"
+
+// The resources of this static library are registered by hand (outside any namespace).
+static void InitialiseAppResources() {
+    Q_INIT_RESOURCE(app);
+}
+
+std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
+    InitialiseAppResources();
+    auto builder = ApplicationBuilder::CreateBuilder();
+    builder.UseApplication<App>();
+    builder.UseBarcodeReader();
+    builder.AddFont(BodyFontFile, QStringLiteral("BodyFont"));
+    builder.AddFont(SecondaryFontFile, QStringLiteral("SecondaryFont"));
+
+    ServiceCollection& services = builder.Services();
+    services.AddSingleton<PinService>();
+    services.AddSingleton<IContactExchange, NullContactExchange>();
+    services.AddTransient<AppShell, Args<PinService>>();
+
+    return builder.Build();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "toolkit/ToolkitApplication.h"
+
+#include <QString>
+#include <memory>
+
+// The composition root: the application class, fonts and service registrations.
+class MauiProgram {
+public:
+    static inline const QString BodyFontFile = QStringLiteral(":/fonts/DejaVuSans.ttf");
+    static inline const QString SecondaryFontFile = QStringLiteral(":/fonts/DejaVuSansMono.ttf");
+
+    static std::unique_ptr<ToolkitApplication> CreateMauiApp();
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "toolkit/BiometricStatus.h"
+
+#include <QString>
+
+struct BiometricResult {
+    BiometricStatus Status = BiometricStatus::Failed;
+    // Empty on success; on failure the platform's description, where it gives one.
+    QString ErrorMessage;
+};
