@@ -1,7 +1,9 @@
 #include "app/AppShell.h"
 
+#include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
+#include "pages/VaultUnlockPage/VaultUnlockPage.h"
 #include "services/PinService.h"
 
 #include <QPointer>
@@ -14,6 +16,8 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     InitializeComponent();
     _pinService = std::move(pinService);
     // Pushed pages register their routes here, in the registry's order, as they are built.
+    RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
+    RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
     NavigateToStartPage();
 }
 
@@ -21,8 +25,8 @@ void AppShell::InitializeComponent() {
     SetTitle(SharedTexts::AppName);
     AddItem(ShellItem::PageItem(Routes::Unlock));
     AddItem(ShellItem::PageItem(Routes::SetupPin));
-    AddItem(ShellItem::PageItem(Routes::CreateVault));
-    AddItem(ShellItem::PageItem(Routes::VaultUnlock));
+    AddItem(ShellItem::PageItem<CreatePasswordPage>(Routes::CreateVault));
+    AddItem(ShellItem::PageItem<VaultUnlockPage>(Routes::VaultUnlock));
     AddItem(ShellItem::ContainerItem(Routes::Message, SharedTexts::AppName, MessageIcon));
     AddItem(ShellItem::ContainerItem(Routes::Contacts, SharedTexts::ContactsTitle));
 }
