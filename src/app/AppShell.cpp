@@ -1,9 +1,11 @@
 #include "app/AppShell.h"
 
+#include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/Routes.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
 #include "pages/UnlockPage/UnlockPage.h"
+#include "pages/VaultUnlockPage/VaultUnlockPage.h"
 #include "services/PinService.h"
 
 #include <QPointer>
@@ -18,6 +20,8 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     // Pushed pages register their routes here, in the registry's order, as they are built.
     RegisterRoute<UnlockPage>(Routes::Unlock);
     RegisterRoute<SetupPinPage>(Routes::SetupPin);
+    RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
+    RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
     NavigateToStartPage();
 }
 
@@ -25,8 +29,8 @@ void AppShell::InitializeComponent() {
     SetTitle(SharedTexts::AppName);
     AddItem(ShellItem::PageItem<UnlockPage>(Routes::Unlock));
     AddItem(ShellItem::PageItem<SetupPinPage>(Routes::SetupPin));
-    AddItem(ShellItem::PageItem(Routes::CreateVault));
-    AddItem(ShellItem::PageItem(Routes::VaultUnlock));
+    AddItem(ShellItem::PageItem<CreatePasswordPage>(Routes::CreateVault));
+    AddItem(ShellItem::PageItem<VaultUnlockPage>(Routes::VaultUnlock));
     AddItem(ShellItem::ContainerItem(Routes::Message, SharedTexts::AppName, MessageIcon));
     AddItem(ShellItem::ContainerItem(Routes::Contacts, SharedTexts::ContactsTitle));
 }

@@ -2,11 +2,14 @@
 
 #include "app/App.h"
 #include "app/AppShell.h"
+#include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/UnlockPage/UnlockPage.h"
+#include "pages/VaultUnlockPage/VaultUnlockPage.h"
 #include "services/IContactExchange.h"
 #include "services/NullContactExchange.h"
 #include "services/PinService.h"
+#include "services/VaultService.h"
 #include "toolkit/ApplicationBuilder.h"
 
 // The resources of this static library are registered by hand (outside any namespace).
@@ -24,10 +27,13 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
 
     ServiceCollection& services = builder.Services();
     services.AddSingleton<PinService>();
+    services.AddSingleton<VaultService>();
     services.AddSingleton<IContactExchange, NullContactExchange>();
     services.AddTransient<AppShell, Args<PinService>>();
     services.AddTransient<UnlockPage, Args<PinService>>();
     services.AddTransient<SetupPinPage, Args<PinService>>();
+    services.AddTransient<CreatePasswordPage, Args<VaultService>>();
+    services.AddTransient<VaultUnlockPage, Args<VaultService>>();
 
     return builder.Build();
 }

@@ -1,0 +1,105 @@
+#include "pages/CreatePasswordPage/CreatePasswordPage.h"
+
+#include "pages/Routes.h"
+#include "pages/SharedTexts.h"
+#include "services/VaultService.h"
+#include "toolkit/Shell.h"
+#include "ui_CreatePasswordPage.h"
+
+#include <QPointer>
+#include <exception>
+
+const QString CreatePasswordPage::TitleText = SharedTexts::CreateVaultText;
+const QString CreatePasswordPage::ExplanationText =
+    QStringLiteral("Choose a password for the vault that keeps your contacts on this device. "
+                   "It cannot be recovered if you forget it.");
+const QString CreatePasswordPage::InitialPromptText =
+    QStringLiteral("New password (4 to 12 characters)");
+const QString CreatePasswordPage::ConfirmPromptText = QStringLiteral("Enter the password again");
+const QString CreatePasswordPage::InitialButtonText = QStringLiteral("Continue");
+const QString CreatePasswordPage::ConfirmButtonText = QStringLiteral("Confirm");
+const QString CreatePasswordPage::LengthMessage =
+    QStringLiteral("The password must be 4 to 12 characters long.");
+
+CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
+    : _firstPassword(), ui(std::make_unique<Ui::CreatePasswordPage>()) {
+    ui->setupUi(this);
+    SetTitle(TitleText);
+    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    ui->InputFrame->setStyleSheet(
+        QStringLiteral("QFrame#InputFrame { background-color: #0D1F0D; border: 1px solid %1; "
+                       "border-radius: 8px; }")
+            .arg(SharedTexts::InputFrameStrokeColorText));
+    ui->SymbolLabel->setText(SharedTexts::VaultSymbol);
+    ui->HeadingLabel->setText(SharedTexts::VaultHeading);
+    ui->ExplanationLabel->setText(ExplanationText);
+    ui->PromptLabel->setText(InitialPromptText);
+    ui->SecretEntry->setPlaceholderText(SharedTexts::VaultPasswordPlaceholder);
+    ui->SecretEntry->setProperty("Keyboard", SharedTexts::KeyboardKind);
+    ui->SubmitButton->setText(InitialButtonText);
+    // The return key of the entry runs nothing on this page.
+    connect(ui->SubmitButton, &QPushButton::clicked, this, &CreatePasswordPage::OnSubmitClicked);
+    _vault = std::move(vault);
+}
+
+CreatePasswordPage::~CreatePasswordPage() = default;
+
+void CreatePasswordPage::OnSubmitClicked() {
+    SubmitClickedAsync();
+}
+
+QCoro::Task<> CreatePasswordPage::SubmitClickedAsync() {
+    QPointer<CreatePasswordPage> self(this);
+    const QString password = ui->SecretEntry->text().trimmed();
+    if (password.size() < MinimumLength || password.size() > MaximumLength) {
+        ShowError(LengthMessage);
+        co_return;
+    }
+    if (!_confirming) {
+        _firstPassword = password;
+        _confirming = true;
+        ui->PromptLabel->setText(ConfirmPromptText);
+        ui->SecretEntry->clear();
+        ui->SubmitButton->setText(ConfirmButtonText);
+        ui->StatusLabel->hide();
+        co_return;
+    }
+    if (password != _firstPassword) {
+        ShowError(SharedTexts::MismatchMessage);
+        Reset();
+        co_return;
+    }
+    const std::shared_ptr<VaultService> vault = _vault;
+    QString failure;
+    try {
+        co_await vault->CreateAsync(password);
+        if (!self) {
+            co_return;
+        }
+        if (Shell* shell = Shell::Current()) {
+            co_await shell->GoToAsync(Routes::Absolute(Routes::Contacts));
+        }
+        co_return;
+    } catch (const std::exception& error) {
+        // The vault's and the shell's messages never carry the password.
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    ShowError(SharedTexts::FailurePrefix + failure);
+    Reset();
+}
+
+void CreatePasswordPage::Reset() {
+    _confirming = false;
+    _firstPassword.clear();
+    ui->PromptLabel->setText(InitialPromptText);
+    ui->SecretEntry->clear();
+    ui->SubmitButton->setText(InitialButtonText);
+}
+
+void CreatePasswordPage::ShowError(const QString& message) {
+    ui->StatusLabel->setText(message);
+    ui->StatusLabel->show();
+}

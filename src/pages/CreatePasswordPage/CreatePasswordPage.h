@@ -1,0 +1,44 @@
+#pragma once
+
+#include "toolkit/ContentPage.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <memory>
+
+class VaultService;
+
+namespace Ui {
+class CreatePasswordPage;
+}
+
+// Takes a new vault password twice (entry, then confirmation) and creates the vault with it.
+class CreatePasswordPage : public ContentPage {
+    Q_OBJECT
+public:
+    static const QString TitleText;
+    static const QString ExplanationText;
+    static const QString InitialPromptText;
+    static const QString ConfirmPromptText;
+    static const QString InitialButtonText;
+    static const QString ConfirmButtonText;
+    static const QString LengthMessage;
+    static constexpr int MinimumLength = 4;
+    static constexpr int MaximumLength = 12;
+
+    explicit CreatePasswordPage(std::shared_ptr<VaultService> vault);
+    ~CreatePasswordPage() override;
+
+private slots:
+    void OnSubmitClicked();
+
+private:
+    QCoro::Task<> SubmitClickedAsync();
+    void Reset();
+    void ShowError(const QString& message);
+
+    QString _firstPassword;
+    std::unique_ptr<Ui::CreatePasswordPage> ui;
+    std::shared_ptr<VaultService> _vault;
+    bool _confirming = false;
+};
