@@ -3,6 +3,7 @@
 #include "AppHarness.h"
 #include "FakeBiometricBackend.h"
 #include "FakeSecureStorage.h"
+#include "PageSteps.h"
 
 #include "core/Base64.h"
 #include "services/PinService.h"
@@ -30,27 +31,15 @@ inline QPushButton* Button(QWidget* page, const char* name) {
     return page->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-// Waits until the visible page is a TPage and answers it (null on timeout).
-template <typename TPage> TPage* WaitForPage(AppHarness& app, int timeoutMs = 5000) {
-    const bool shown =
-        QTest::qWaitFor([&app] { return app.CurrentPage<TPage>() != nullptr; }, timeoutMs);
-    return shown ? app.CurrentPage<TPage>() : nullptr;
-}
+using PageSteps::WaitForPage;
 
 // Empties the entry and types text as keys.
 inline void Type(QWidget* page, const QString& text) {
-    QLineEdit* entry = Entry(page);
-    ASSERT_NE(entry, nullptr);
-    entry->setFocus();
-    entry->selectAll();
-    QTest::keyClick(entry, Qt::Key_Backspace);
-    QTest::keyClicks(entry, text);
+    PageSteps::TypeInto(Entry(page), text);
 }
 
 inline void Click(QWidget* page, const char* name) {
-    QPushButton* button = Button(page, name);
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    PageSteps::ClickView(Button(page, name));
 }
 
 inline void PressReturn(QWidget* page) {
