@@ -1,6 +1,7 @@
 #include "app/AppShell.h"
 
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
+#include "pages/MessagePage/MessagePage.h"
 #include "pages/Routes.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
@@ -20,6 +21,7 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     // Pushed pages register their routes here, in the registry's order, as they are built.
     RegisterRoute<UnlockPage>(Routes::Unlock);
     RegisterRoute<SetupPinPage>(Routes::SetupPin);
+    RegisterRoute<MessagePage>(Routes::Message);
     RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
     RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
     NavigateToStartPage();
@@ -31,7 +33,8 @@ void AppShell::InitializeComponent() {
     AddItem(ShellItem::PageItem<SetupPinPage>(Routes::SetupPin));
     AddItem(ShellItem::PageItem<CreatePasswordPage>(Routes::CreateVault));
     AddItem(ShellItem::PageItem<VaultUnlockPage>(Routes::VaultUnlock));
-    AddItem(ShellItem::ContainerItem(Routes::Message, SharedTexts::AppName, MessageIcon));
+    AddItem(
+        ShellItem::ContainerItem<MessagePage>(Routes::Message, SharedTexts::AppName, MessageIcon));
     AddItem(ShellItem::ContainerItem(Routes::Contacts, SharedTexts::ContactsTitle));
 }
 

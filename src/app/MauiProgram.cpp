@@ -3,12 +3,14 @@
 #include "app/App.h"
 #include "app/AppShell.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
+#include "pages/MessagePage/MessagePage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/UnlockPage/UnlockPage.h"
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
 #include "services/IContactExchange.h"
 #include "services/NullContactExchange.h"
 #include "services/PinService.h"
+#include "services/TextCipherService.h"
 #include "services/VaultService.h"
 #include "toolkit/ApplicationBuilder.h"
 
@@ -28,12 +30,14 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     ServiceCollection& services = builder.Services();
     services.AddSingleton<PinService>();
     services.AddSingleton<VaultService>();
+    services.AddSingleton<TextCipherService>();
     services.AddSingleton<IContactExchange, NullContactExchange>();
     services.AddTransient<AppShell, Args<PinService>>();
     services.AddTransient<UnlockPage, Args<PinService>>();
     services.AddTransient<SetupPinPage, Args<PinService>>();
     services.AddTransient<CreatePasswordPage, Args<VaultService>>();
     services.AddTransient<VaultUnlockPage, Args<VaultService>>();
+    services.AddTransient<MessagePage, Args<TextCipherService, VaultService>>();
 
     return builder.Build();
 }

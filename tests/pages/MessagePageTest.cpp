@@ -1,0 +1,459 @@
+#include "AppHarness.h"
+#include "OpenSslTool.h"
+#include "PageSteps.h"
+
+#include "pages/MessagePage/MessagePage.h"
+#include "pages/Routes.h"
+#include "pages/SharedTexts.h"
+#include "services/TextCipherService.h"
+#include "services/VaultService.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using namespace PageSteps;
+
+const QString VaultPassword = QStringLiteral("Sesame 7");
+
+QByteArray CipherKeyOf(const QString& contactKey) {
+    return OpenSslTool::Pbkdf2Sha256(contactKey.toUtf8(), TextCipherService::FixedSalt,
+                                     TextCipherService::Iterations);
+}
+
+// What the openssl command line makes of an encrypted text for the contact key: the
+// plaintext's bytes, or nothing when it refuses.
+std::optional<QByteArray> OpenSslDecrypt(const QString& encrypted, const QString& contactKey) {
+    const QByteArray bytes = QByteArray::fromBase64(encrypted.toLatin1());
+    if (bytes.size() < 32) {
+        return std::nullopt;
+    }
+    return OpenSslTool::AesCbc(false, bytes.mid(16), CipherKeyOf(contactKey), bytes.left(16));
+}
+
+// An encrypted text made by the openssl command line with a chosen IV.
+QString OpenSslEncrypt(const QString& message, const QString& contactKey) {
+    const QByteArray iv = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
+    const auto cipherText =
+        OpenSslTool::AesCbc(true, message.toUtf8(), CipherKeyOf(contactKey), iv);
+    EXPECT_TRUE(cipherText.has_value());
+    return QString::fromLatin1((iv + cipherText.value_or(QByteArray())).toBase64());
+}
+
+QString KeyOf(const QString& name) {
+    return QStringLiteral("shared key of ") + name;
+}
+
+// The application started on the message page, with the vault in a private data directory.
+class MessagePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.Start();
+        vault = app.Service<VaultService>();
+    }
+
+    void CreateVault(const QStringList& names) {
+        RunSync(vault->CreateAsync(VaultPassword));
+        for (const QString& name : names) {
+            Save(name);
+        }
+    }
+
+    // A save made elsewhere (another page): it raises the vault's Changed.
+    void Save(const QString& name) {
+        auto contact = std::make_shared<Contact>();
+        contact->Name = name;
+        contact->Key = KeyOf(name);
+        RunSync(vault->AddOrUpdateAsync(contact));
+    }
+
+    MessagePage* Open() {
+        app.GoTo(Routes::Absolute(Routes::Message));
+        page = app.WaitForPage<MessagePage>();
+        return page;
+    }
+
+    QComboBox* Picker() { return View<QComboBox>(page, "ContactPicker"); }
+    QPlainTextEdit* Input() { return View<QPlainTextEdit>(page, "InputEditor"); }
+    QPlainTextEdit* Output() { return View<QPlainTextEdit>(page, "OutputEditor"); }
+    QString Status() { return Shown(page, "StatusLabel"); }
+
+    QStringList PickerNames() {
+        QStringList names;
+        for (int i = 0; i < Picker()->count(); ++i) {
+            names.append(Picker()->itemText(i));
+        }
+        return names;
+    }
+
+    // What the user picks from the picker's list.
+    void Pick(const QString& name) {
+        const int index = Picker()->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        ASSERT_GE(index, 0) << name.toStdString();
+        Picker()->setCurrentIndex(index);
+    }
+
+    void Type(QPlainTextEdit* editor, const QString& text) {
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+    }
+
+    // The refresh after a change comes through the main thread's event loop.
+    bool WaitForNames(const QStringList& names) {
+        return QTest::qWaitFor([&] { return PickerNames() == names; }, 5000);
+    }
+
+    AppHarness app;
+    std::shared_ptr<VaultService> vault;
+    MessagePage* page = nullptr;
+};
+
+TEST_F(MessagePageTest, ShowsTheContactsInNameOrderAndSelectsTheLast) {
+    CreateVault({"Carl", "Anna", "Bert"});
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(page->Title(), SharedTexts::AppName);
+    EXPECT_EQ(PickerNames(), QStringList({"Anna", "Bert", "Carl"}));
+    EXPECT_TRUE(Picker()->isVisible());
+    EXPECT_EQ(Picker()->currentText(), "Carl");
+    EXPECT_EQ(Status(), MessagePage::SelectedContactPrefix + "Carl");
+    EXPECT_EQ(Shown(page, "VaultStateLabel"), MessagePage::PickContactHint);
+    EXPECT_FALSE(Button(page, "VaultActionButton")->isVisible());
+    EXPECT_TRUE(Button(page, "HeaderButton")->isVisible());
+    EXPECT_TRUE(Button(page, "LinkButton")->isVisible());
+
+    Pick("Anna");
+    EXPECT_EQ(Status(), MessagePage::SelectedContactPrefix + "Anna");
+}
+
+TEST_F(MessagePageTest, KeepsTheSelectionByNameAcrossChangesElseSelectsTheLast) {
+    CreateVault({"Anna", "Bert", "Carl"});
+    ASSERT_NE(Open(), nullptr);
+    Pick("Bert");
+
+    Save("Dora");
+    ASSERT_TRUE(WaitForNames({"Anna", "Bert", "Carl", "Dora"}));
+    EXPECT_EQ(Picker()->currentText(), "Bert");
+    EXPECT_EQ(Status(), MessagePage::SelectedContactPrefix + "Bert");
+
+    ASSERT_TRUE(RunSync(vault->DeleteAsync("Bert")));
+    ASSERT_TRUE(WaitForNames({"Anna", "Carl", "Dora"}));
+    EXPECT_EQ(Picker()->currentText(), "Dora");
+    EXPECT_EQ(Status(), MessagePage::SelectedContactPrefix + "Dora");
+
+    // Encryption follows the selection: the text is for Dora's key.
+    Type(Input(), "hello");
+    ClickButton(page, "EncryptButton");
+    EXPECT_EQ(OpenSslDecrypt(Output()->toPlainText(), KeyOf("Dora")), QByteArray("hello"));
+}
+
+TEST_F(MessagePageTest, ASavedNameInAnotherLetterCaseSelectsTheLastContact) {
+    CreateVault({"Anna", "bert", "Carl"});
+    ASSERT_NE(Open(), nullptr);
+    Pick("bert");
+    Save("Bert");
+    ASSERT_TRUE(WaitForNames({"Anna", "Bert", "Carl"}));
+    EXPECT_EQ(Picker()->currentText(), "Carl");
+    EXPECT_EQ(Status(), MessagePage::SelectedContactPrefix + "Carl");
+}
+
+TEST_F(MessagePageTest, RefreshesWhileHiddenAndOnEveryAppearing) {
+    CreateVault({"Anna"});
+    ASSERT_NE(Open(), nullptr);
+    app.GoTo(Routes::Absolute(Routes::Contacts));
+    ASSERT_EQ(app.CurrentPage<MessagePage>(), nullptr);
+    Save("Bert");
+    ASSERT_TRUE(WaitForNames({"Anna", "Bert"}));
+    EXPECT_EQ(Picker()->currentText(), "Anna");
+
+    // Unlocking raises no change: the page shows it when it is shown again.
+    vault->Lock();
+    ASSERT_TRUE(WaitForNames({}));
+    ASSERT_TRUE(RunSync(vault->UnlockAsync(VaultPassword)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PickerNames(), QStringList());
+    ASSERT_EQ(Open(), page);
+    EXPECT_EQ(PickerNames(), QStringList({"Anna", "Bert"}));
+    // The selection was dropped by the lock: the last contact is selected.
+    EXPECT_EQ(Status(), MessagePage::SelectedContactPrefix + "Bert");
+}
+
+TEST_F(MessagePageTest, LockingElsewhereHidesThePickerAndKeepsTheTexts) {
+    CreateVault({"Anna", "Bert"});
+    ASSERT_NE(Open(), nullptr);
+    Type(Input(), "meet at noon");
+    ClickButton(page, "EncryptButton");
+    const QString encrypted = Output()->toPlainText();
+    ASSERT_FALSE(encrypted.isEmpty());
+
+    // The change is raised on another thread; the page refreshes on its own.
+    std::thread locker([this] { vault->Lock(); });
+    locker.join();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Shown(page, "VaultStateLabel") == SharedTexts::VaultLockedText; }, 5000));
+    EXPECT_FALSE(Picker()->isVisible());
+    EXPECT_EQ(Picker()->count(), 0);
+    EXPECT_TRUE(Button(page, "VaultActionButton")->isVisible());
+    EXPECT_EQ(Button(page, "VaultActionButton")->text(), MessagePage::UnlockVaultButtonText);
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Input()->toPlainText(), "meet at noon");
+    EXPECT_EQ(Output()->toPlainText(), encrypted);
+
+    for (const char* button : {"EncryptButton", "DecryptButton"}) {
+        SCOPED_TRACE(button);
+        ClickButton(page, button);
+        EXPECT_EQ(Status(), MessagePage::NoContactText);
+        EXPECT_EQ(Input()->toPlainText(), "meet at noon");
+        EXPECT_EQ(Output()->toPlainText(), encrypted);
+    }
+}
+
+TEST(MessagePageStatesTest, EachVaultStateShowsItsTextsAndBothButtonsApplyTheGate) {
+    enum class Setup { NoVault, Locked, NoContacts, Contacts };
+    const struct {
+        const char* Case;
+        Setup State;
+        QString StateText;
+        QString ActionText; // empty: the action button is hidden
+        QString Target;
+    } cases[] = {
+        {"no vault", Setup::NoVault, MessagePage::NoVaultText, SharedTexts::CreateVaultText,
+         "//create-vault"},
+        {"locked", Setup::Locked, SharedTexts::VaultLockedText, MessagePage::UnlockVaultButtonText,
+         "//vault-unlock"},
+        {"no contacts", Setup::NoContacts, MessagePage::NoContactsText,
+         MessagePage::AddContactsButtonText, "//contacts"},
+        {"contacts", Setup::Contacts, MessagePage::PickContactHint, QString(), "//contacts"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        AppHarness app;
+        app.Start();
+        auto vault = app.Service<VaultService>();
+        if (item.State != Setup::NoVault) {
+            RunSync(vault->CreateAsync(VaultPassword));
+        }
+        if (item.State == Setup::Contacts) {
+            auto contact = std::make_shared<Contact>();
+            contact->Name = "Anna";
+            contact->Key = KeyOf("Anna");
+            RunSync(vault->AddOrUpdateAsync(contact));
+        }
+        if (item.State == Setup::Locked) {
+            vault->Lock();
+        }
+        app.GoTo("//message");
+        auto* page = app.WaitForPage<MessagePage>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Shown(page, "VaultStateLabel"), item.StateText);
+        auto* picker = View<QComboBox>(page, "ContactPicker");
+        EXPECT_EQ(picker->isVisible(), item.State == Setup::Contacts);
+        EXPECT_EQ(picker->count(), item.State == Setup::Contacts ? 1 : 0);
+        auto* action = Button(page, "VaultActionButton");
+        EXPECT_EQ(action->isVisible(), !item.ActionText.isEmpty());
+        if (!item.ActionText.isEmpty()) {
+            EXPECT_EQ(action->text(), item.ActionText);
+            EXPECT_EQ(Shown(page, "StatusLabel"), "");
+        }
+
+        for (const char* button : {"HeaderButton", "VaultActionButton"}) {
+            if (!Button(page, button)->isVisible()) {
+                continue;
+            }
+            SCOPED_TRACE(button);
+            ClickButton(page, button);
+            EXPECT_TRUE(app.WaitForLocation(item.Target))
+                << app.Shell().CurrentLocation().toStdString();
+            app.GoTo("//message");
+            ASSERT_EQ(app.CurrentPage<MessagePage>(), page);
+        }
+    }
+}
+
+TEST_F(MessagePageTest, TheGateReadsTheVaultWhenTapped) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(Button(page, "VaultActionButton")->text(), SharedTexts::CreateVaultText);
+    // Creating the vault raises no change, so the page still shows the state without a file.
+    RunSync(vault->CreateAsync(VaultPassword));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Shown(page, "VaultStateLabel"), MessagePage::NoVaultText);
+    ClickButton(page, "VaultActionButton");
+    EXPECT_TRUE(app.WaitForLocation("//contacts"));
+
+    app.GoTo("//message");
+    vault->Lock();
+    ClickButton(page, "HeaderButton");
+    EXPECT_TRUE(app.WaitForLocation("//vault-unlock"));
+}
+
+TEST_F(MessagePageTest, EncryptsTheMessageExactlyAsTypedForTheSelectedContact) {
+    CreateVault({"Anna", "Carl"});
+    ASSERT_NE(Open(), nullptr);
+    const struct {
+        const char* Case;
+        QString Message;
+        bool Typed; // else pasted
+    } cases[] = {
+        {"typed, with spaces around it", "  see you at 8  ", true},
+        {"pasted, beyond ASCII, over two lines", "\n Gr\u00FC\u00DFe \u2713\nbis bald ", false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        if (item.Typed) {
+            Type(Input(), item.Message);
+        } else {
+            Input()->setPlainText(item.Message);
+        }
+        ClickButton(page, "EncryptButton");
+        const QString first = Output()->toPlainText();
+        EXPECT_EQ(Status(),
+                  MessagePage::EncryptedPrefix + "Carl" + MessagePage::ConfirmationSuffix);
+        EXPECT_EQ(Input()->toPlainText(), item.Message);
+        EXPECT_EQ(OpenSslDecrypt(first, KeyOf("Carl")), item.Message.toUtf8());
+
+        // A fresh IV each time: another text for the same message, still the same plaintext.
+        ClickButton(page, "EncryptButton");
+        const QString second = Output()->toPlainText();
+        EXPECT_NE(second, first);
+        EXPECT_EQ(OpenSslDecrypt(second, KeyOf("Carl")), item.Message.toUtf8());
+        EXPECT_NE(QByteArray::fromBase64(first.toLatin1()).left(16),
+                  QByteArray::fromBase64(second.toLatin1()).left(16));
+    }
+}
+
+TEST_F(MessagePageTest, BlankInputIsRefusedAndLeavesTheOutput) {
+    CreateVault({"Anna"});
+    ASSERT_NE(Open(), nullptr);
+    Type(Input(), "first");
+    ClickButton(page, "EncryptButton");
+    const QString encrypted = Output()->toPlainText();
+    ASSERT_FALSE(encrypted.isEmpty());
+    for (const QString& blank : {QString(), QStringLiteral("    "), QStringLiteral(" \n\t ")}) {
+        SCOPED_TRACE(blank.toStdString());
+        Input()->setPlainText(blank);
+        ClickButton(page, "EncryptButton");
+        EXPECT_EQ(Status(), MessagePage::EmptyInputText);
+        EXPECT_EQ(Output()->toPlainText(), encrypted);
+    }
+    // Nothing in either editor: nothing to decrypt.
+    Output()->setPlainText("  ");
+    Input()->setPlainText("");
+    ClickButton(page, "DecryptButton");
+    EXPECT_EQ(Status(), MessagePage::NothingToDecryptText);
+}
+
+TEST_F(MessagePageTest, DecryptsTheOutputAndEmptiesIt) {
+    CreateVault({"Anna"});
+    ASSERT_NE(Open(), nullptr);
+    Type(Input(), "round trip");
+    ClickButton(page, "EncryptButton");
+    ASSERT_FALSE(Output()->toPlainText().isEmpty());
+    Type(Input(), "draft that the plaintext replaces");
+    ClickButton(page, "DecryptButton");
+    EXPECT_EQ(Input()->toPlainText(), "round trip");
+    EXPECT_EQ(Output()->toPlainText(), "");
+    EXPECT_EQ(Status(), MessagePage::DecryptedPrefix + "Anna" + MessagePage::ConfirmationSuffix);
+
+    // No encrypted text is left, so nothing reaches the clipboard.
+    ClickButton(page, "CopyButton");
+    EXPECT_EQ(Status(), MessagePage::NothingToCopyText);
+    EXPECT_TRUE(app.Fakes().ClipboardFake->Texts.isEmpty());
+}
+
+TEST_F(MessagePageTest, DecryptsATextPastedIntoTheInputWhenTheOutputIsBlank) {
+    CreateVault({"Anna", "Bert"});
+    ASSERT_NE(Open(), nullptr);
+    Pick("Anna");
+    const QString message = QStringLiteral("from the command line \u2713");
+    // Pasted with a line break at the end, as messengers often add one.
+    Input()->setPlainText(OpenSslEncrypt(message, KeyOf("Anna")) + "\n");
+    Output()->setPlainText(" ");
+    ClickButton(page, "DecryptButton");
+    EXPECT_EQ(Input()->toPlainText(), message);
+    EXPECT_EQ(Output()->toPlainText(), "");
+    EXPECT_EQ(Status(), MessagePage::DecryptedPrefix + "Anna" + MessagePage::ConfirmationSuffix);
+}
+
+TEST_F(MessagePageTest, AFailedDecryptionChangesNeitherEditor) {
+    CreateVault({"Anna", "Bert"});
+    ASSERT_NE(Open(), nullptr);
+    Pick("Bert");
+    const struct {
+        const char* Case;
+        QString Input;
+        QString Output;
+    } cases[] = {
+        {"not Base64 in the input", "this is not base64!", ""},
+        {"not Base64 in the output", "my draft", "%%%%"},
+        {"too short", "my draft", QString::fromLatin1(QByteArray(20, 'x').toBase64())},
+        {"meant for another contact", "my draft", OpenSslEncrypt("for Anna", KeyOf("Anna"))},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        Input()->setPlainText(item.Input);
+        Output()->setPlainText(item.Output);
+        ClickButton(page, "DecryptButton");
+        EXPECT_EQ(Status(), MessagePage::DecryptionFailedText);
+        EXPECT_EQ(Input()->toPlainText(), item.Input);
+        EXPECT_EQ(Output()->toPlainText(), item.Output);
+    }
+}
+
+TEST_F(MessagePageTest, CopiesTheEncryptedText) {
+    CreateVault({"Anna"});
+    ASSERT_NE(Open(), nullptr);
+    ClickButton(page, "CopyButton");
+    EXPECT_EQ(Status(), MessagePage::NothingToCopyText);
+    Type(Input(), "copy me");
+    ClickButton(page, "EncryptButton");
+    const QString encrypted = Output()->toPlainText();
+    ClickButton(page, "CopyButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == MessagePage::CopiedText; }, 5000));
+    EXPECT_EQ(app.Fakes().ClipboardFake->Texts, QStringList{encrypted});
+    EXPECT_EQ(OpenSslDecrypt(app.Fakes().ClipboardFake->Texts.value(0), KeyOf("Anna")),
+              QByteArray("copy me"));
+}
+
+class FailingClipboard : public Clipboard {
+public:
+    QCoro::Task<> SetTextAsync(QString) override {
+        throw std::runtime_error("The clipboard is not available.");
+        co_return;
+    }
+};
+
+TEST_F(MessagePageTest, AFailedCopyIsShownInTheStatusLine) {
+    CreateVault({"Anna"});
+    ASSERT_NE(Open(), nullptr);
+    Type(Input(), "copy me");
+    ClickButton(page, "EncryptButton");
+    Clipboard::SetDefault(std::make_shared<FailingClipboard>());
+    ClickButton(page, "CopyButton");
+    Clipboard::SetDefault(app.Fakes().ClipboardFake);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Status() == SharedTexts::FailurePrefix + "The clipboard is not available."; },
+        5000))
+        << Status().toStdString();
+    EXPECT_EQ(app.CurrentPage<MessagePage>(), page);
+}
+
+TEST_F(MessagePageTest, TheLinkButtonPushesTheAboutPage) {
+    if (!app.Shell().Routes().contains(Routes::About)) {
+        app.Shell().RegisterRoute(Routes::About,
+                                  [](ServiceProvider&) { return std::make_unique<ContentPage>(); });
+    }
+    ASSERT_NE(Open(), nullptr);
+    ClickButton(page, "LinkButton");
+    EXPECT_TRUE(app.WaitForLocation("//message/about"))
+        << app.Shell().CurrentLocation().toStdString();
+    app.GoTo(Routes::Back);
+    EXPECT_EQ(app.CurrentPage<MessagePage>(), page);
+}
+
+} // namespace
