@@ -3,6 +3,7 @@
 
 #include "pages/Routes.h"
 #include "resources/theme/AppResources.h"
+#include "toolkit/FontAliases.h"
 #include "toolkit/StyleSheetRenderer.h"
 
 #include <QApplication>
@@ -39,6 +40,10 @@ TEST(AppThemeTest, TheApplicationBuildsItsResourcesAndAppliesTheDarkSheet) {
     const QString sheet = StyleSheetRenderer::Render(*resources, AppTheme::Dark).StyleSheet;
     EXPECT_FALSE(sheet.isEmpty());
     EXPECT_EQ(qApp->styleSheet(), sheet);
+    // The fonts are registered before the application object renders: the sheet names the
+    // body font's family, not its alias.
+    EXPECT_TRUE(sheet.contains("font-family: \"" + FontAliases::Resolve("BodyFont") + "\""));
+    EXPECT_FALSE(sheet.contains("\"BodyFont\""));
 }
 
 TEST(AppThemeTest, PageValuesBeatTheStylesWhichFillInWhatPagesLeaveUnset) {
