@@ -37,6 +37,8 @@ QByteArray QueryPropertyOf(const QMetaObject* meta, const QString& parameter) {
 
 Shell::Shell(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Shell"));
+    // The shell style's background reaches a plain widget only with this attribute.
+    setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

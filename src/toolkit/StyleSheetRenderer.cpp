@@ -8,7 +8,7 @@
 
 namespace {
 const QString ShellTopBar = QStringLiteral(" #ShellTopBar");
-const QString ShellTitle = QStringLiteral(" #ShellTitle");
+const QString ShellTitle = QStringLiteral(" #ShellTitleLabel");
 const QString ShellBackButton = QStringLiteral(" #ShellBackButton");
 
 QString Px(double value) {

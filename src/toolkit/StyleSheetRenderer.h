@@ -29,7 +29,7 @@ struct RenderedTheme {
 // its target type becomes a rule on the class selector (".QPushButton"), which spares
 // subclasses; a style that also reaches derived types becomes a rule on the type selector.
 // The shell's chrome is found by object names inside the Shell widget: #ShellTopBar (the
-// bar), #ShellTitle (its title label) and #ShellBackButton (its back button).
+// bar), #ShellTitleLabel (its title) and #ShellBackButton (its back button).
 namespace StyleSheetRenderer {
 // The Qt class that stands in for a control kind, or empty when none does.
 QString WidgetClassFor(ControlType type);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApplicationThemeScope.h"
 #include "FakeSecureStorage.h"
 #include "TestSupport.h"
 #include "ToolkitFakes.h"
@@ -57,6 +58,9 @@ public:
     }
 
 private:
+    // The application sets the resources and the sheet; they go with it (a light desktop
+    // meanwhile, which the application's dark theme must not follow).
+    ApplicationThemeScope _theme;
     TempDataHome _dataHome;
     ToolkitFakes _fakes;
     std::shared_ptr<FakeSecureStorage> _storage = std::make_shared<FakeSecureStorage>();

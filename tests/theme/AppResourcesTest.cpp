@@ -115,7 +115,7 @@ TEST_F(AppResourcesFixture, DarkSheetGivesAPlainButtonOnlyTheApplicationsButtonS
               QStringList({"padding: 0px 0px 0px 0px", "background-color: #1F1F1F"}));
     EXPECT_EQ(blocks.value("Shell"), QStringList({"background-color: #1F1F1F"}));
     EXPECT_EQ(blocks.value("Shell #ShellTopBar"), QStringList({"background-color: #1F1F1F"}));
-    EXPECT_EQ(blocks.value("Shell #ShellTitle"), QStringList({"color: #9880E5"}));
+    EXPECT_EQ(blocks.value("Shell #ShellTitleLabel"), QStringList({"color: #9880E5"}));
     EXPECT_EQ(blocks.value("Shell #ShellBackButton").first(), "color: #9880E5");
     EXPECT_EQ(blocks.value("Shell #ShellBackButton:disabled"), QStringList({"color: #141414"}));
     EXPECT_EQ(blocks.value("ActivityIndicator"), QStringList());
