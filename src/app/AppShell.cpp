@@ -1,5 +1,6 @@
 #include "app/AppShell.h"
 
+#include "pages/ContactListPage/ContactListPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/Routes.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
@@ -22,6 +23,7 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     RegisterRoute<SetupPinPage>(Routes::SetupPin);
     RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
     RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
+    RegisterRoute<ContactListPage>(Routes::Contacts);
     NavigateToStartPage();
 }
 
@@ -32,7 +34,8 @@ void AppShell::InitializeComponent() {
     AddItem(ShellItem::PageItem<CreatePasswordPage>(Routes::CreateVault));
     AddItem(ShellItem::PageItem<VaultUnlockPage>(Routes::VaultUnlock));
     AddItem(ShellItem::ContainerItem(Routes::Message, SharedTexts::AppName, MessageIcon));
-    AddItem(ShellItem::ContainerItem(Routes::Contacts, SharedTexts::ContactsTitle));
+    AddItem(
+        ShellItem::ContainerItem<ContactListPage>(Routes::Contacts, SharedTexts::ContactsTitle));
 }
 
 const QList<QPair<QString, QColor>>& AppShell::ShellColours() {
