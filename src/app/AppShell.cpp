@@ -1,5 +1,6 @@
 #include "app/AppShell.h"
 
+#include "pages/ContactListPage/ContactListPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
 #include "pages/Routes.h"
@@ -24,6 +25,7 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     RegisterRoute<MessagePage>(Routes::Message);
     RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
     RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
+    RegisterRoute<ContactListPage>(Routes::Contacts);
     NavigateToStartPage();
 }
 
@@ -35,7 +37,8 @@ void AppShell::InitializeComponent() {
     AddItem(ShellItem::PageItem<VaultUnlockPage>(Routes::VaultUnlock));
     AddItem(
         ShellItem::ContainerItem<MessagePage>(Routes::Message, SharedTexts::AppName, MessageIcon));
-    AddItem(ShellItem::ContainerItem(Routes::Contacts, SharedTexts::ContactsTitle));
+    AddItem(
+        ShellItem::ContainerItem<ContactListPage>(Routes::Contacts, SharedTexts::ContactsTitle));
 }
 
 const QList<QPair<QString, QColor>>& AppShell::ShellColours() {

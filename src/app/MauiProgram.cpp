@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/AppShell.h"
+#include "pages/ContactListPage/ContactListPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
@@ -38,6 +39,7 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     services.AddTransient<CreatePasswordPage, Args<VaultService>>();
     services.AddTransient<VaultUnlockPage, Args<VaultService>>();
     services.AddTransient<MessagePage, Args<TextCipherService, VaultService>>();
+    services.AddTransient<ContactListPage, Args<VaultService>>();
 
     return builder.Build();
 }

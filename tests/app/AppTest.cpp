@@ -5,6 +5,7 @@
 #include "core/InvalidOperationError.h"
 #include "pages/SharedTexts.h"
 #include "services/PinService.h"
+#include "services/VaultService.h"
 #include "toolkit/FontAliases.h"
 
 #include <QFile>
@@ -76,6 +77,8 @@ TEST(AppTest, TheShellHoldsSixItemsInOrderAndKeepsTheirPages) {
     auto* title = app.Shell().findChild<QLabel*>("ShellTitleLabel");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), SharedTexts::AppName);
+    // An open vault, so that the contact list stays shown.
+    RunSync(app.Service<VaultService>()->CreateAsync("vault password"));
     app.GoTo("//contacts");
     EXPECT_EQ(title->text(), SharedTexts::ContactsTitle);
     app.GoTo("//message");

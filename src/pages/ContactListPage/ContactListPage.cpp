@@ -1,0 +1,166 @@
+#include "pages/ContactListPage/ContactListPage.h"
+
+#include "pages/ContactListPage/ContactCollection.h"
+#include "pages/ContactListPage/ContactRowDelegate.h"
+#include "pages/Routes.h"
+#include "pages/SharedTexts.h"
+#include "services/VaultService.h"
+#include "toolkit/MainThread.h"
+#include "toolkit/Shell.h"
+#include "ui_ContactListPage.h"
+
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QUrl>
+#include <exception>
+
+const QString ContactListPage::EmptyListText =
+    QStringLiteral("No contacts yet. Add one by hand, scan a code or receive a card.");
+const QString ContactListPage::AddContactText = QStringLiteral("New contact");
+const QString ContactListPage::ScanText = QStringLiteral("Scan QR code");
+const QString ContactListPage::ReceiveText = QStringLiteral("Receive card");
+const QString ContactListPage::ShowMessagesText = QStringLiteral("Messages");
+const QString ContactListPage::LockText = QStringLiteral("Lock vault");
+const QString ContactListPage::RowDateFormat = QStringLiteral("yyyy-MM-dd HH:mm 'UTC'");
+const QString ContactListPage::DetailAddressStart =
+    Routes::ContactDetail + QLatin1Char('?') + Routes::NameParameter + QLatin1Char('=');
+const QString ContactListPage::FailureTitle = QStringLiteral("Something went wrong");
+const QString ContactListPage::FailureButtonText = QStringLiteral("OK");
+
+ContactListPage::ContactListPage(std::shared_ptr<VaultService> vault)
+    : _items(new ContactCollection(this)), ui(std::make_unique<Ui::ContactListPage>()) {
+    ui->setupUi(this);
+    SetTitle(SharedTexts::ContactsTitle);
+    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    ui->EmptyLabel->setText(EmptyListText);
+    ui->EmptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->AddContactButton->setText(AddContactText);
+    ui->ScanButton->setText(ScanText);
+    ui->ReceiveButton->setText(ReceiveText);
+    ui->MessagesButton->setText(ShowMessagesText);
+    ui->LockButton->setText(LockText);
+    ui->ContactsView->setItemDelegate(
+        new ContactRowDelegate(_items, RowDateFormat, SharedTexts::VaultSymbol, ui->ContactsView));
+    ui->ContactsView->setModel(_items);
+    connect(ui->ContactsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ContactListPage::OnSelectionChanged);
+    connect(_items, &ContactCollection::modelReset, this, &ContactListPage::UpdateEmptyView);
+    connect(_items, &ContactCollection::rowsInserted, this, &ContactListPage::UpdateEmptyView);
+    connect(ui->AddContactButton, &QPushButton::clicked, this,
+            &ContactListPage::OnAddContactClicked);
+    connect(ui->ScanButton, &QPushButton::clicked, this, &ContactListPage::OnScanClicked);
+    connect(ui->ReceiveButton, &QPushButton::clicked, this, &ContactListPage::OnReceiveClicked);
+    connect(ui->MessagesButton, &QPushButton::clicked, this,
+            &ContactListPage::OnShowMessagesClicked);
+    connect(ui->LockButton, &QPushButton::clicked, this, &ContactListPage::OnLockClicked);
+    UpdateEmptyView();
+    _vault = std::move(vault);
+    // Direct: the handler runs on the raising thread and only hands the load to the main one.
+    connect(_vault.get(), &VaultService::Changed, this, &ContactListPage::OnVaultChanged,
+            Qt::DirectConnection);
+}
+
+ContactListPage::~ContactListPage() = default;
+
+void ContactListPage::OnAppearing() {
+    AppearingAsync();
+}
+
+QCoro::Task<> ContactListPage::AppearingAsync() {
+    if (!_vault->VaultExists()) {
+        const QString address = Routes::Absolute(Routes::CreateVault);
+        co_await NavigateAsync(address);
+        co_return;
+    }
+    if (!_vault->IsUnlocked()) {
+        const QString address = Routes::Absolute(Routes::VaultUnlock);
+        co_await NavigateAsync(address);
+        co_return;
+    }
+    LoadItems();
+}
+
+void ContactListPage::OnVaultChanged() {
+    MainThread::BeginInvokeOnMainThread(this, [this] { LoadItems(); });
+}
+
+void ContactListPage::LoadItems() {
+    _items->Clear();
+    if (!_vault->IsUnlocked()) {
+        return;
+    }
+    try {
+        for (std::shared_ptr<Contact>& contact : _vault->GetAll()) {
+            _items->Add(std::move(contact));
+        }
+    } catch (const std::exception&) {
+        // Locked by another thread since the check: that lock's change empties the list.
+        _items->Clear();
+    }
+}
+
+void ContactListPage::UpdateEmptyView() {
+    ui->EmptyLabel->setVisible(_items->Count() == 0);
+}
+
+void ContactListPage::OnSelectionChanged() {
+    const QModelIndexList selected = ui->ContactsView->selectionModel()->selectedIndexes();
+    const std::shared_ptr<Contact> contact =
+        selected.isEmpty() ? nullptr : _items->At(selected.first().row());
+    if (!contact) {
+        // Also the clearing below, which raises this again with nothing selected.
+        return;
+    }
+    const QString name = contact->Name;
+    ui->ContactsView->selectionModel()->clearSelection();
+    const QString address = DetailAddressStart + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    NavigateAsync(address);
+}
+
+void ContactListPage::OnAddContactClicked() {
+    NavigateAsync(Routes::NewContact);
+}
+
+void ContactListPage::OnScanClicked() {
+    NavigateAsync(Routes::ScanContact);
+}
+
+void ContactListPage::OnReceiveClicked() {
+    NavigateAsync(Routes::ReceiveContact);
+}
+
+void ContactListPage::OnShowMessagesClicked() {
+    NavigateAsync(Routes::Absolute(Routes::Message));
+}
+
+void ContactListPage::OnLockClicked() {
+    LockClickedAsync();
+}
+
+QCoro::Task<> ContactListPage::LockClickedAsync() {
+    // Its change empties the list through OnVaultChanged.
+    _vault->Lock();
+    const QString address = Routes::Absolute(Routes::Message);
+    co_await NavigateAsync(address);
+}
+
+QCoro::Task<> ContactListPage::NavigateAsync(QString address) {
+    QPointer<ContactListPage> self(this);
+    QString failure;
+    try {
+        if (Shell* shell = Shell::Current()) {
+            co_await shell->GoToAsync(address);
+        }
+        co_return;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    try {
+        co_await self->DisplayAlertAsync(FailureTitle, failure, FailureButtonText);
+    } catch (const std::exception& error) {
+        qWarning("A navigation failure could not be shown: %s", error.what());
+    }
+}

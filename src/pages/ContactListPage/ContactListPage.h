@@ -1,0 +1,63 @@
+#pragma once
+
+#include "toolkit/ContentPage.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <memory>
+
+class ContactCollection;
+class QItemSelection;
+class VaultService;
+
+namespace Ui {
+class ContactListPage;
+}
+
+// The contacts of the open vault, sorted by name. Each showing applies the vault gate;
+// every change of the vault reloads the rows, also while the page is hidden.
+class ContactListPage : public ContentPage {
+    Q_OBJECT
+public:
+    static const QString EmptyListText;
+    static const QString AddContactText;
+    static const QString ScanText;
+    static const QString ReceiveText;
+    static const QString ShowMessagesText;
+    static const QString LockText;
+    static const QString RowDateFormat;
+    // The detail route with its name parameter; the escaped name follows.
+    static const QString DetailAddressStart;
+    static const QString FailureTitle;
+    static const QString FailureButtonText;
+
+    explicit ContactListPage(std::shared_ptr<VaultService> vault);
+    ~ContactListPage() override;
+
+    // The rows: always the same collection, emptied and refilled by each load.
+    ContactCollection* Items() const { return _items; }
+
+protected:
+    void OnAppearing() override;
+
+private slots:
+    void OnVaultChanged();
+    void OnSelectionChanged();
+    void OnAddContactClicked();
+    void OnScanClicked();
+    void OnReceiveClicked();
+    void OnShowMessagesClicked();
+    void OnLockClicked();
+
+private:
+    void LoadItems();
+    void UpdateEmptyView();
+    QCoro::Task<> AppearingAsync();
+    QCoro::Task<> LockClickedAsync();
+    // Navigates the current shell; a failure is shown in an alert, never thrown.
+    QCoro::Task<> NavigateAsync(QString address);
+
+    ContactCollection* _items;
+    std::unique_ptr<Ui::ContactListPage> ui;
+    std::shared_ptr<VaultService> _vault;
+};

@@ -1,0 +1,96 @@
+#include "pages/ContactListPage/ContactRowDelegate.h"
+
+#include "pages/ContactListPage/ContactCollection.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+const QColor RowBackground(0x0A, 0x1A, 0x0A);
+const QColor NameColour(0xD0, 0xF0, 0xD0);
+const QColor DateColour(0x7A, 0x9A, 0x7A);
+// The implicit label colour.
+const QColor SymbolColour(0xD0, 0xF0, 0xD0);
+constexpr int PaddingX = 15;
+constexpr int PaddingY = 12;
+constexpr int LineSpacing = 2;
+constexpr int ColumnGap = 10;
+} // namespace
+
+ContactRowDelegate::ContactRowDelegate(const ContactCollection* items, QString dateFormat,
+                                       QString symbol, QObject* parent)
+    : QStyledItemDelegate(parent), _items(items), _dateFormat(std::move(dateFormat)),
+      _symbol(std::move(symbol)) {}
+
+ContactRowDelegate::RowTexts ContactRowDelegate::TextsOf(const QModelIndex& index) const {
+    const std::shared_ptr<Contact> contact = _items->At(index.isValid() ? index.row() : -1);
+    if (!contact) {
+        return {};
+    }
+    // Stored UTC, shown as stored: no conversion to local time in the list.
+    return {contact->Name, contact->CreatedAt.ToUtcText(_dateFormat), _symbol};
+}
+
+QFont ContactRowDelegate::NameFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(17);
+    font.setBold(true);
+    return font;
+}
+
+QFont ContactRowDelegate::DateFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(12);
+    font.setBold(false);
+    return font;
+}
+
+QFont ContactRowDelegate::SymbolFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(20);
+    font.setBold(false);
+    return font;
+}
+
+void ContactRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    const RowTexts texts = TextsOf(index);
+    painter->save();
+    // No colour marks a selected row.
+    painter->fillRect(option.rect, RowBackground);
+    const QRect content = option.rect.adjusted(PaddingX, PaddingY, -PaddingX, -PaddingY);
+
+    const QFont symbolFont = SymbolFont(option.font);
+    const int symbolWidth = QFontMetrics(symbolFont).horizontalAdvance(texts.Symbol);
+    const QRect symbolRect(content.right() - symbolWidth + 1, content.top(), symbolWidth,
+                           content.height());
+    painter->setFont(symbolFont);
+    painter->setPen(SymbolColour);
+    painter->drawText(symbolRect, Qt::AlignVCenter | Qt::AlignRight, texts.Symbol);
+
+    const int textWidth = qMax(0, content.width() - symbolWidth - ColumnGap);
+    const QFont nameFont = NameFont(option.font);
+    const QFontMetrics nameMetrics(nameFont);
+    const QRect nameRect(content.left(), content.top(), textWidth, nameMetrics.height());
+    painter->setFont(nameFont);
+    painter->setPen(NameColour);
+    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      nameMetrics.elidedText(texts.Name, Qt::ElideRight, textWidth));
+
+    const QFont dateFont = DateFont(option.font);
+    const QRect dateRect(content.left(), nameRect.bottom() + 1 + LineSpacing, textWidth,
+                         QFontMetrics(dateFont).height());
+    painter->setFont(dateFont);
+    painter->setPen(DateColour);
+    painter->drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter, texts.Date);
+    painter->restore();
+}
+
+QSize ContactRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& /*index*/) const {
+    const int textHeight = QFontMetrics(NameFont(option.font)).height() + LineSpacing +
+                           QFontMetrics(DateFont(option.font)).height();
+    const int height = qMax(textHeight, QFontMetrics(SymbolFont(option.font)).height());
+    return {option.rect.width(), height + 2 * PaddingY};
+}
