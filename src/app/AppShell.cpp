@@ -1,5 +1,6 @@
 #include "app/AppShell.h"
 
+#include "pages/AboutPage/AboutPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/Routes.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
@@ -22,6 +23,7 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     RegisterRoute<SetupPinPage>(Routes::SetupPin);
     RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
     RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
+    RegisterRoute<AboutPage>(Routes::About);
     NavigateToStartPage();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/AppShell.h"
+#include "pages/AboutPage/AboutPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/UnlockPage/UnlockPage.h"
@@ -34,6 +35,7 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     services.AddTransient<SetupPinPage, Args<PinService>>();
     services.AddTransient<CreatePasswordPage, Args<VaultService>>();
     services.AddTransient<VaultUnlockPage, Args<VaultService>>();
+    services.AddTransient<AboutPage>();
 
     return builder.Build();
 }
