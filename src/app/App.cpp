@@ -1,10 +1,26 @@
 #include "app/App.h"
 
 #include "app/AppShell.h"
+#include "pages/AboutPage/AboutPage.h"
 #include "resources/theme/AppResources.h"
+#include "services/UpdateService.h"
+#include "toolkit/Delay.h"
+#include "toolkit/Launcher.h"
+#include "toolkit/MainThread.h"
+#include "toolkit/Shell.h"
 #include "toolkit/StyleSheetRenderer.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QUrl>
+#include <exception>
+#include <optional>
+
+const QString App::UpdateAlertTitle = QStringLiteral("New version");
+const QString App::UpdateAlertPrefix = QStringLiteral("Version ");
+const QString App::UpdateAlertSuffix = QStringLiteral(") is available.\n\n");
+const QString App::UpdateAlertAcceptText = QStringLiteral("Download");
+const QString App::UpdateAlertCancelText = QStringLiteral("Not now");
 
 App::App(std::shared_ptr<ServiceProvider> services) : Application(services) {
     InitializeComponent();
@@ -24,4 +40,45 @@ std::unique_ptr<Window> App::CreateWindow(const ActivationState&) {
     return std::make_unique<Window>(_services->CreateRequiredService<AppShell>());
 }
 
-void App::OnStart() {}
+void App::OnStart() {
+    // Not waited for: the application goes on while the check waits and asks.
+    CheckForUpdateOnStartAsync();
+}
+
+QCoro::Task<> App::CheckForUpdateOnStartAsync() {
+    try {
+        co_await Delay::WaitAsync(UpdateCheckDelay);
+        UpdateService service(UpdateService::AppAddressPart);
+        const std::optional<UpdateInfo> info = co_await service.CheckForUpdateAsync();
+        if (!info) {
+            co_return;
+        }
+        // Every wait of this check resumes on the main thread, so the alert runs there.
+        Q_ASSERT(MainThread::IsMainThread());
+        const UpdateInfo found = *info;
+        co_await ShowUpdateAlertAsync(found);
+    } catch (const std::exception&) {
+        // The start-up check shows, logs and retries nothing.
+    }
+}
+
+QCoro::Task<> App::ShowUpdateAlertAsync(UpdateInfo info) {
+    Shell* shell = Shell::Current();
+    QPointer<ContentPage> page = shell != nullptr ? shell->CurrentPage() : nullptr;
+    if (!page) {
+        co_return;
+    }
+    const QString message = UpdateAlertPrefix + info.Version.value_or(QString()) +
+                            AboutPage::BuildConnector + QString::number(info.Build) +
+                            UpdateAlertSuffix + info.ReleaseNotes;
+    const bool accepted = co_await page->DisplayAlertAsync(
+        UpdateAlertTitle, message, UpdateAlertAcceptText, UpdateAlertCancelText);
+    // The service answers an address only when it is an absolute https one, so nothing
+    // from the network can make the system open a file or run a program.
+    if (!accepted || !info.DownloadUrl || info.DownloadUrl->isEmpty()) {
+        co_return;
+    }
+    const QUrl address(*info.DownloadUrl, QUrl::StrictMode);
+    // Whether the system opened it is not read.
+    co_await Launcher::Default().OpenAsync(address);
+}

@@ -1,5 +1,6 @@
 #include "app/AppShell.h"
 
+#include "pages/AboutPage/AboutPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
@@ -26,6 +27,7 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
     RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
     RegisterRoute<ContactListPage>(Routes::Contacts);
+    RegisterRoute<AboutPage>(Routes::About);
     NavigateToStartPage();
 }
 

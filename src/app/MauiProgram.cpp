@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/AppShell.h"
+#include "pages/AboutPage/AboutPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
@@ -40,6 +41,7 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     services.AddTransient<VaultUnlockPage, Args<VaultService>>();
     services.AddTransient<MessagePage, Args<TextCipherService, VaultService>>();
     services.AddTransient<ContactListPage, Args<VaultService>>();
+    services.AddTransient<AboutPage>();
 
     return builder.Build();
 }

@@ -1,0 +1,176 @@
+#include "pages/AboutPage/AboutPage.h"
+
+#include "model/UpdateInfo.h"
+#include "pages/Routes.h"
+#include "pages/SharedTexts.h"
+#include "services/UpdateService.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Color.h"
+#include "toolkit/Launcher.h"
+#include "toolkit/Shell.h"
+#include "ui_AboutPage.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <exception>
+#include <optional>
+
+const QString AboutPage::TitleText = QStringLiteral("About");
+const QString AboutPage::HeadlineText = QStringLiteral("About Tovrani");
+const QString AboutPage::TaglineText =
+    QStringLiteral("Private messages for the people you trust, over any channel.");
+const QString AboutPage::PurposeHeadingText = QStringLiteral("What it does");
+const QString AboutPage::PurposeLineText = QStringLiteral(
+    "Encrypts a text for a chosen contact, so that you can send it by any messenger.");
+const QString AboutPage::EncryptionHeadingText = QStringLiteral("Encryption");
+const QString AboutPage::EncryptionLineText = QStringLiteral(
+    "AES-256 with a random IV for every message, under a key derived from the contact's key.");
+const QString AboutPage::PrivacyHeadingText = QStringLiteral("Your data");
+const QString AboutPage::PrivacyLine1Text =
+    QStringLiteral("Contacts and keys stay on this device, in a password-protected vault.");
+const QString AboutPage::PrivacyLine2Text =
+    QStringLiteral("A PIN guards the application each time it is opened.");
+const QString AboutPage::PrivacyLine3Text =
+    QStringLiteral("Messages are never stored or sent by the application itself.");
+const QString AboutPage::ExchangeHeadingText = QStringLiteral("Key exchange");
+const QString AboutPage::ExchangeLineText =
+    QStringLiteral("Exchange keys face to face: one phone shows a QR code, the other scans it.");
+const QString AboutPage::VersionHeadingText = QStringLiteral("Version");
+const QString AboutPage::UpdatesHeadingText = QStringLiteral("Updates");
+const QString AboutPage::UpdatesLineText = QStringLiteral(
+    "The update check only fetches a small manifest; it sends no contacts, keys or messages.");
+
+const QString AboutPage::VersionPrefix = QStringLiteral("Version ");
+const QString AboutPage::BuildConnector = QStringLiteral(" (build ");
+const QString AboutPage::VersionSuffix = QStringLiteral(")");
+
+const QString AboutPage::CheckUpdateText = QStringLiteral("Check for updates");
+const QString AboutPage::ProgressText = QStringLiteral("Checking for updates\u2026");
+const QString AboutPage::UpToDateText = QStringLiteral("You have the latest version.");
+const QString AboutPage::UpdatePrefix = QStringLiteral("Update available: ");
+const QString AboutPage::ResultConnector = QStringLiteral(", build ");
+const QString AboutPage::UpdateSuffix = QStringLiteral(".");
+const QString AboutPage::AlertTitle = QStringLiteral("Update available");
+const QString AboutPage::AlertPrefix = QStringLiteral("Tovrani ");
+const QString AboutPage::AlertSuffix = QStringLiteral(" is ready to download.\n\n");
+const QString AboutPage::AlertAcceptText = QStringLiteral("Download");
+const QString AboutPage::AlertCancelText = QStringLiteral("Later");
+const QString AboutPage::ErrorPrefix = QStringLiteral("Update check failed: ");
+
+const QString AboutPage::ProgressColorText = QStringLiteral("#7A9A7A");
+const QString AboutPage::UpToDateColorText = QStringLiteral("#00DD77");
+const QString AboutPage::UpdateColorText = QStringLiteral("#FFC857");
+const QString AboutPage::ErrorColorText = QStringLiteral("#FF6B6B");
+
+AboutPage::AboutPage() : ui(std::make_unique<Ui::AboutPage>()) {
+    ui->setupUi(this);
+    SetTitle(TitleText);
+    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    ui->HeadlineLabel->setText(HeadlineText);
+    ui->TaglineLabel->setText(TaglineText);
+    ui->PurposeHeadingLabel->setText(PurposeHeadingText);
+    ui->PurposeLineLabel->setText(PurposeLineText);
+    ui->EncryptionHeadingLabel->setText(EncryptionHeadingText);
+    ui->EncryptionLineLabel->setText(EncryptionLineText);
+    ui->PrivacyHeadingLabel->setText(PrivacyHeadingText);
+    ui->PrivacyLine1Label->setText(PrivacyLine1Text);
+    ui->PrivacyLine2Label->setText(PrivacyLine2Text);
+    ui->PrivacyLine3Label->setText(PrivacyLine3Text);
+    ui->ExchangeHeadingLabel->setText(ExchangeHeadingText);
+    ui->ExchangeLineLabel->setText(ExchangeLineText);
+    ui->VersionHeadingLabel->setText(VersionHeadingText);
+    ui->UpdatesHeadingLabel->setText(UpdatesHeadingText);
+    ui->UpdatesLineLabel->setText(UpdatesLineText);
+    ui->CheckUpdateButton->setText(CheckUpdateText);
+    ui->BackButton->setText(SharedTexts::BackText);
+    // Read once: the label is not updated afterwards.
+    ui->VersionLabel->setText(VersionPrefix + AppInfo::VersionString() + BuildConnector +
+                              AppInfo::BuildString() + VersionSuffix);
+    connect(ui->CheckUpdateButton, &QPushButton::clicked, this, &AboutPage::OnCheckUpdateClicked);
+    connect(ui->BackButton, &QPushButton::clicked, this, &AboutPage::OnBackClicked);
+}
+
+AboutPage::~AboutPage() = default;
+
+void AboutPage::OnCheckUpdateClicked() {
+    CheckUpdateClickedAsync();
+}
+
+void AboutPage::OnBackClicked() {
+    BackClickedAsync();
+}
+
+QCoro::Task<> AboutPage::CheckUpdateClickedAsync() {
+    QPointer<AboutPage> self(this);
+    // Disabled for the whole check, the alert and the hand-over included, so that a second
+    // tap cannot start a second request.
+    ui->CheckUpdateButton->setEnabled(false);
+    ShowStatus(ProgressColorText, ProgressText);
+    QString failure;
+    bool failed = false;
+    try {
+        UpdateService service(UpdateService::AppAddressPart);
+        const std::optional<UpdateInfo> info = co_await service.CheckForUpdateAsync();
+        if (!self) {
+            co_return;
+        }
+        if (!info) {
+            ShowStatus(UpToDateColorText, UpToDateText);
+        } else {
+            const QString versionAndBuild =
+                info->Version.value_or(QString()) + ResultConnector + QString::number(info->Build);
+            ShowStatus(UpdateColorText, UpdatePrefix + versionAndBuild + UpdateSuffix);
+            const QString message =
+                AlertPrefix + versionAndBuild + AlertSuffix + info->ReleaseNotes;
+            const bool accepted =
+                co_await DisplayAlertAsync(AlertTitle, message, AlertAcceptText, AlertCancelText);
+            if (!self) {
+                co_return;
+            }
+            // The service answers an address only when it is an absolute https one, so
+            // nothing from the network can make the system open a file or run a program.
+            if (accepted && info->DownloadUrl && !info->DownloadUrl->isEmpty()) {
+                const QUrl address(*info->DownloadUrl, QUrl::StrictMode);
+                // Whether the system opened it is not read.
+                co_await Launcher::Default().OpenAsync(address);
+                if (!self) {
+                    co_return;
+                }
+            }
+        }
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failed) {
+        ShowStatus(ErrorColorText, ErrorPrefix + failure);
+    }
+    ui->CheckUpdateButton->setEnabled(true);
+}
+
+QCoro::Task<> AboutPage::BackClickedAsync() {
+    QPointer<AboutPage> self(this);
+    QString failure;
+    try {
+        if (Shell* shell = Shell::Current()) {
+            co_await shell->GoToAsync(Routes::Back);
+        }
+        co_return;
+    } catch (const std::exception& error) {
+        // Not expected of the back navigation; shown rather than lost.
+        failure = QString::fromUtf8(error.what());
+    }
+    if (self) {
+        ShowStatus(ErrorColorText, failure);
+    }
+}
+
+void AboutPage::ShowStatus(const QString& colorText, const QString& text) {
+    ui->UpdateStatusLabel->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 13px;").arg(Color::FromHex(colorText).ToCss()));
+    ui->UpdateStatusLabel->setText(text);
+    ui->UpdateStatusLabel->show();
+}

@@ -1,0 +1,151 @@
+#include "AppHarness.h"
+#include "UpdateServerScope.h"
+
+#include "app/App.h"
+#include "pages/UnlockPage/UnlockPage.h"
+#include "services/PinService.h"
+#include "toolkit/Delay.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString DownloadAddress = QStringLiteral("https://example.com/tovrani-7.pkg");
+
+QByteArray ManifestOffering(qint32 build, const QByteArray& address) {
+    QByteArray json = R"({"Version": "1.1.0", "Build": )" + QByteArray::number(build) +
+                      R"(, "ReleaseNotes": "Fixes.")";
+    if (!address.isNull()) {
+        json += R"(, "Downloads": {"ThisPlatform": {"Url": ")" + address + R"("}})";
+    }
+    return json + "}";
+}
+
+// The application with a PIN stored, so that it starts on the lock page, and its update
+// checks aimed at a local server.
+struct LockedApp {
+    LockedApp() {
+        app.Storage().Entries.insert(PinService::PinHashKey, "c29tZSBkaWdlc3Q=");
+        app.Storage().Entries.insert(PinService::PinSaltKey, "c2FsdA==");
+    }
+    UpdateServerScope Scope; // outlives the application
+    AppHarness app;
+};
+
+TEST(AppUpdateCheckTest, ANewerBuildIsOfferedOverTheLockPageAndOnlyAcceptingOpensIt) {
+    const struct {
+        const char* Case;
+        QByteArray Address; // null: the manifest has no downloads
+        bool Accept;
+        QList<QUrl> Opened;
+    } cases[] = {
+        {"accepted", DownloadAddress.toUtf8(), true, {QUrl(DownloadAddress)}},
+        {"cancelled", DownloadAddress.toUtf8(), false, {}},
+        {"no downloads", QByteArray(), true, {}},
+        {"empty address", "", true, {}},
+        {"plain http", "http://example.com/t.pkg", true, {}},
+        {"local program", "file:///usr/bin/xterm", true, {}},
+        {"not an address", "https://exa mple.com/", true, {}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        LockedApp run;
+        UpdateServerScope& scope = run.Scope;
+        AppHarness& each = run.app;
+        scope.Server.Serve(ManifestOffering(7, item.Address));
+        each.Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return each.Fakes().Alerts->OpenCount() == 1; }));
+        // Over whatever page is current: here the lock page, without unlocking first.
+        EXPECT_EQ(each.Shell().CurrentLocation(), "//unlock");
+        auto* lockPage = each.CurrentPage<UnlockPage>();
+        ASSERT_NE(lockPage, nullptr);
+        EXPECT_EQ(each.Fakes().Alerts->ShownOn.value(0), lockPage);
+        const Alert alert = each.Fakes().Alerts->Shown.value(0);
+        EXPECT_EQ(alert.Title, "New version");
+        EXPECT_EQ(alert.Message, "Version 1.1.0 (build 7) is available.\n\nFixes.");
+        EXPECT_EQ(alert.Accept, "Download");
+        EXPECT_EQ(alert.Cancel, "Not now");
+        EXPECT_EQ(scope.Server.RequestCount(), 1);
+
+        each.Fakes().Alerts->Answer(item.Accept);
+        if (!item.Opened.isEmpty()) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !each.Fakes().LauncherFake->Opened.isEmpty(); }));
+        } else {
+            // Nothing shows that the check has ended.
+            QTest::qWait(100);
+        }
+        EXPECT_EQ(each.Fakes().LauncherFake->Opened, item.Opened);
+        // One alert, one request: the check never repeats.
+        EXPECT_EQ(each.Fakes().Alerts->Shown.size(), 1);
+        EXPECT_EQ(scope.Server.RequestCount(), 1);
+        EXPECT_EQ(each.Shell().CurrentLocation(), "//unlock");
+    }
+}
+
+TEST(AppUpdateCheckTest, EveryOtherOutcomeIsSilent) {
+    const struct {
+        const char* Case;
+        QByteArray Body;
+        int Status;
+    } cases[] = {
+        {"same build", ManifestOffering(1, DownloadAddress.toUtf8()), 200},
+        {"older build", ManifestOffering(0, DownloadAddress.toUtf8()), 200},
+        {"null manifest", "null", 200},
+        {"server error", "oops", 500},
+        {"no JSON", "<html>", 200},
+        {"build as a text", R"({"Build": "7"})", 200},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        LockedApp run;
+        UpdateServerScope& scope = run.Scope;
+        AppHarness& each = run.app;
+        scope.Server.Serve(item.Body, item.Status);
+        each.Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scope.Server.RequestCount() == 1; }));
+        // Nothing shows that the check has ended.
+        QTest::qWait(100);
+        EXPECT_TRUE(each.Fakes().Alerts->Shown.isEmpty());
+        EXPECT_TRUE(each.Fakes().LauncherFake->Opened.isEmpty());
+        EXPECT_EQ(each.Shell().CurrentLocation(), "//unlock");
+        EXPECT_EQ(each.Fakes().QuitFake->Count, 0);
+    }
+}
+
+TEST(AppUpdateCheckTest, WithoutAServerTheApplicationStartsNormallyAndShowsNothing) {
+    LockedApp run;
+    AppHarness& app = run.app;
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    UpdateService::SetManifestUrlPrefixOverride(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    app.Start();
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//unlock");
+    // A refused connection answers at once; nothing shows that the check has ended.
+    QTest::qWait(300);
+    EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//unlock");
+    EXPECT_EQ(app.Fakes().QuitFake->Count, 0);
+}
+
+TEST(AppUpdateCheckTest, TheCheckWaitsTwoAndAHalfSecondsAfterTheStart) {
+    LockedApp run;
+    AppHarness& app = run.app;
+    ManifestServer& server = run.Scope.Server;
+    // Every pause at 2/5 of its length: the check may ask no sooner than 1 s after the start.
+    Delay::SetScale(0.4);
+    server.Serve(ManifestOffering(1, DownloadAddress.toUtf8()));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    app.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestCount() == 1; }, 10000));
+    EXPECT_GE(sinceStart.elapsed(), 1000);
+    EXPECT_LT(sinceStart.elapsed(), 8000);
+}
+
+} // namespace

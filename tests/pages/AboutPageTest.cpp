@@ -1,0 +1,275 @@
+#include "AppHarness.h"
+#include "PageSteps.h"
+#include "UpdateServerScope.h"
+
+#include "pages/AboutPage/AboutPage.h"
+#include "pages/SharedTexts.h"
+#include "toolkit/AppInfo.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace PageSteps;
+
+namespace {
+
+const QString DownloadAddress = QStringLiteral("https://example.com/tovrani-42.pkg");
+
+// A manifest offering build 42 of version 2.0.0; downloads is the JSON of its member, or
+// empty for a manifest without one.
+QByteArray ManifestOffering(const QByteArray& downloads, const QByteArray& version = "\"2.0.0\"") {
+    QByteArray json = R"({"Title": "Release", "Version": )" + version +
+                      R"(, "Build": 42, "ReleaseNotes": "Faster start.")";
+    if (!downloads.isEmpty()) {
+        json += R"(, "Downloads": )" + downloads;
+    }
+    return json + "}";
+}
+
+QByteArray DownloadsTo(const QByteArray& address) {
+    return R"({"OtherPlatform": {"Url": "https://example.com/other", "Info": ""},
+               "ThisPlatform": {"Url": ")" +
+           address + R"(", "Info": "this one"}})";
+}
+
+// An address on 127.0.0.1 where nothing listens.
+QString ClosedPortPrefix() {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+}
+
+// The colour the label's text is drawn in.
+QString TextColour(QLabel* label) {
+    label->ensurePolished();
+    return label->palette().color(QPalette::WindowText).name(QColor::HexRgb).toUpper();
+}
+
+class AboutPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The installed build is 41, so that the manifest can offer older, equal and newer.
+        AppInfo::SetTestOverride(QStringLiteral("3.4.5"), QStringLiteral("41"));
+    }
+    void TearDown() override { AppInfo::ResetTestOverride(); }
+
+    // Starts the application, lets its own start-up check have its answer (no newer build),
+    // then opens the about page over the message item.
+    AboutPage* OpenAboutPage() {
+        Scope.Server.Serve("null");
+        app.Start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Scope.Server.RequestCount() == 1; }));
+        app.GoTo("//message");
+        app.GoTo("about");
+        AboutPage* page = WaitForPage<AboutPage>(app);
+        EXPECT_NE(page, nullptr);
+        return page;
+    }
+
+    // Taps the check button and waits until the check has ended (the button usable again).
+    void CheckAndWait(AboutPage* page) {
+        ClickButton(page, "CheckUpdateButton");
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return Button(page, "CheckUpdateButton")->isEnabled(); }));
+    }
+
+    UpdateServerScope Scope; // outlives the application
+    AppHarness app;
+};
+
+TEST_F(AboutPageTest, OpeningShowsTheInstalledVersionAndBuildOnceAndNoStatus) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//message/about");
+    EXPECT_EQ(page->Title(), AboutPage::TitleText);
+    EXPECT_EQ(Shown(page, "VersionLabel"), "Version 3.4.5 (build 41)");
+    EXPECT_EQ(Shown(page, "UpdateStatusLabel"), QString());
+    EXPECT_TRUE(Button(page, "CheckUpdateButton")->isEnabled());
+    EXPECT_EQ(Button(page, "CheckUpdateButton")->text(), AboutPage::CheckUpdateText);
+    EXPECT_EQ(Button(page, "BackButton")->text(), SharedTexts::BackText);
+
+    // Read when the page is made, never again.
+    AppInfo::SetTestOverride(QStringLiteral("9.9.9"), QStringLiteral("99"));
+    CheckAndWait(page);
+    EXPECT_EQ(Shown(page, "VersionLabel"), "Version 3.4.5 (build 41)");
+    // A page made later reads the installation anew.
+    app.GoTo("..");
+    app.GoTo("about");
+    AboutPage* second = WaitForPage<AboutPage>(app);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, page);
+    EXPECT_EQ(Shown(second, "VersionLabel"), "Version 9.9.9 (build 99)");
+}
+
+TEST_F(AboutPageTest, EachAnswerOfTheServerGivesItsStatusAndTheButtonBack) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* Case;
+        QByteArray Body;
+        int Status;
+        QString Expected;
+        QString Colour;
+    } cases[] = {
+        {"same build", R"({"Version": "3.4.5", "Build": 41})", 200, "You have the latest version.",
+         "#00DD77"},
+        {"older build", R"({"Version": "3.0.0", "Build": 40})", 200, "You have the latest version.",
+         "#00DD77"},
+        {"not found", "gone", 404,
+         "Update check failed: The update server answered with status 404 (Not Found).", "#FF6B6B"},
+        {"no JSON", "<html>", 200,
+         "Update check failed: The update manifest is not valid JSON (error at byte 1).",
+         "#FF6B6B"},
+        {"build as a text", R"({"Build": "42"})", 200,
+         "Update check failed: The update manifest member \"Build\" must be a whole number "
+         "that fits in 32 bits.",
+         "#FF6B6B"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        Scope.Server.Serve(item.Body, item.Status);
+        const int before = Scope.Server.RequestCount();
+        CheckAndWait(page);
+        EXPECT_EQ(Scope.Server.RequestCount(), before + 1);
+        EXPECT_EQ(Shown(page, "UpdateStatusLabel"), item.Expected);
+        EXPECT_EQ(TextColour(Label(page, "UpdateStatusLabel")), item.Colour);
+        EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
+    }
+}
+
+TEST_F(AboutPageTest, WithoutAServerTheErrorIsShownAndTheButtonIsUsableAgain) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    UpdateService::SetManifestUrlPrefixOverride(ClosedPortPrefix());
+    CheckAndWait(page);
+    EXPECT_EQ(Shown(page, "UpdateStatusLabel"),
+              "Update check failed: The update request failed: Connection refused");
+    EXPECT_EQ(TextColour(Label(page, "UpdateStatusLabel")), "#FF6B6B");
+    EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
+
+    // The page stays and can check again.
+    UpdateService::SetManifestUrlPrefixOverride(Scope.Server.UrlPrefix());
+    Scope.Server.Serve(R"({"Build": 41})");
+    CheckAndWait(page);
+    EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "You have the latest version.");
+}
+
+TEST_F(AboutPageTest, ANewerBuildIsOfferedAndOnlyAnHttpsAddressIsHandedToTheSystem) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* Case;
+        QByteArray Manifest;
+        bool Accept;
+        QList<QUrl> Opened;
+    } cases[] = {
+        {"accepted",
+         ManifestOffering(DownloadsTo(DownloadAddress.toUtf8())),
+         true,
+         {QUrl(DownloadAddress)}},
+        {"cancelled", ManifestOffering(DownloadsTo(DownloadAddress.toUtf8())), false, {}},
+        {"no downloads", ManifestOffering({}), true, {}},
+        {"empty address", ManifestOffering(DownloadsTo("")), true, {}},
+        {"null address", ManifestOffering(R"({"ThisPlatform": {"Url": null}})"), true, {}},
+        // Addresses from the network that would open a file, run a program or leave https.
+        {"plain http", ManifestOffering(DownloadsTo("http://example.com/t.pkg")), true, {}},
+        {"local file", ManifestOffering(DownloadsTo("file:///bin/sh")), true, {}},
+        {"script", ManifestOffering(DownloadsTo("javascript:alert(1)")), true, {}},
+        {"relative", ManifestOffering(DownloadsTo("tovrani.pkg")), true, {}},
+        {"not an address", ManifestOffering(DownloadsTo("https://exa mple.com/%zz")), true, {}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        app.Fakes().LauncherFake->Opened.clear();
+        app.Fakes().Alerts->Shown.clear();
+        Scope.Server.Serve(item.Manifest);
+        ClickButton(page, "CheckUpdateButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Fakes().Alerts->OpenCount() == 1; }));
+        // The status already names the build; the button stays disabled while the alert is open.
+        EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Update available: 2.0.0, build 42.");
+        EXPECT_EQ(TextColour(Label(page, "UpdateStatusLabel")), "#FFC857");
+        EXPECT_FALSE(Button(page, "CheckUpdateButton")->isEnabled());
+        const Alert alert = app.Fakes().Alerts->Shown.value(0);
+        EXPECT_EQ(alert.Title, "Update available");
+        EXPECT_EQ(alert.Message, "Tovrani 2.0.0, build 42 is ready to download.\n\nFaster start.");
+        EXPECT_EQ(alert.Accept, "Download");
+        EXPECT_EQ(alert.Cancel, "Later");
+        EXPECT_EQ(app.Fakes().Alerts->ShownOn.value(0), page);
+
+        app.Fakes().Alerts->Answer(item.Accept);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return Button(page, "CheckUpdateButton")->isEnabled(); }));
+        EXPECT_EQ(app.Fakes().LauncherFake->Opened, item.Opened);
+        EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Update available: 2.0.0, build 42.");
+    }
+}
+
+TEST_F(AboutPageTest, AManifestWithoutAVersionLeavesTheVersionOut) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    for (const QByteArray& version : {QByteArray("null"), QByteArray("\"\"")}) {
+        SCOPED_TRACE(version.toStdString());
+        app.Fakes().Alerts->Shown.clear();
+        app.Fakes().Alerts->QueueAnswer(false);
+        Scope.Server.Serve(ManifestOffering({}, version));
+        CheckAndWait(page);
+        EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Update available: , build 42.");
+        ASSERT_EQ(app.Fakes().Alerts->Shown.size(), 1);
+        EXPECT_EQ(app.Fakes().Alerts->Shown[0].Message,
+                  "Tovrani , build 42 is ready to download.\n\nFaster start.");
+    }
+}
+
+TEST_F(AboutPageTest, TwoQuickTapsMakeOneRequest) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    Scope.Server.Serve(R"({"Build": 41})");
+    Scope.Server.HoldAnswers();
+    const int before = Scope.Server.RequestCount();
+    ClickButton(page, "CheckUpdateButton");
+    ClickButton(page, "CheckUpdateButton");
+    EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Checking for updates\u2026");
+    EXPECT_EQ(TextColour(Label(page, "UpdateStatusLabel")), "#7A9A7A");
+    EXPECT_FALSE(Button(page, "CheckUpdateButton")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Scope.Server.RequestCount() == before + 1; }));
+    Scope.Server.ReleaseAnswers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Button(page, "CheckUpdateButton")->isEnabled(); }));
+    EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "You have the latest version.");
+
+    // A later tap checks again; a request of the second quick tap would have come before it.
+    CheckAndWait(page);
+    EXPECT_EQ(Scope.Server.RequestCount(), before + 2);
+}
+
+TEST_F(AboutPageTest, BackLeavesThePageEvenWhileACheckRuns) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    ClickButton(page, "BackButton");
+    ASSERT_TRUE(app.WaitForLocation("//message"));
+
+    app.GoTo("about");
+    page = WaitForPage<AboutPage>(app);
+    ASSERT_NE(page, nullptr);
+    QPointer<AboutPage> watched(page);
+    Scope.Server.Serve(ManifestOffering(DownloadsTo(DownloadAddress.toUtf8())));
+    Scope.Server.HoldAnswers();
+    const int before = Scope.Server.RequestCount();
+    ClickButton(page, "CheckUpdateButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Scope.Server.RequestCount() == before + 1; }));
+    ClickButton(page, "BackButton");
+    ASSERT_TRUE(app.WaitForLocation("//message"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    // The answer reaches a check whose page is gone: nothing is offered or opened.
+    Scope.Server.ReleaseAnswers();
+    // Nothing to wait for but the answer's arrival, which shows nowhere.
+    QTest::qWait(200);
+    EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
+    EXPECT_TRUE(app.Fakes().LauncherFake->Opened.isEmpty());
+}
+
+} // namespace
