@@ -1,3 +1,5 @@
+#include "UpdateServerScope.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setApplicationName(QStringLiteral("Tovrani"));
     QApplication app(argc, argv);
+    UpdateService::SetManifestUrlPrefixOverride(NoUpdateServerPrefix);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
