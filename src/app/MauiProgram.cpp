@@ -3,6 +3,8 @@
 #include "app/App.h"
 #include "app/AppShell.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
+#include "pages/ReceiveContactPage/ReceiveContactPage.h"
+#include "pages/SendContactPage/SendContactPage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/UnlockPage/UnlockPage.h"
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
@@ -34,6 +36,8 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     services.AddTransient<SetupPinPage, Args<PinService>>();
     services.AddTransient<CreatePasswordPage, Args<VaultService>>();
     services.AddTransient<VaultUnlockPage, Args<VaultService>>();
+    services.AddTransient<SendContactPage, Args<IContactExchange>>();
+    services.AddTransient<ReceiveContactPage, Args<IContactExchange, VaultService>>();
 
     return builder.Build();
 }
