@@ -4,7 +4,9 @@
 #include "pages/ContactListPage/ContactListPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
+#include "pages/ReceiveContactPage/ReceiveContactPage.h"
 #include "pages/Routes.h"
+#include "pages/SendContactPage/SendContactPage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
 #include "pages/UnlockPage/UnlockPage.h"
@@ -27,6 +29,8 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
     RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
     RegisterRoute<ContactListPage>(Routes::Contacts);
+    RegisterRoute<SendContactPage>(Routes::SendContact);
+    RegisterRoute<ReceiveContactPage>(Routes::ReceiveContact);
     RegisterRoute<AboutPage>(Routes::About);
     NavigateToStartPage();
 }

@@ -6,6 +6,8 @@
 #include "pages/ContactListPage/ContactListPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
+#include "pages/ReceiveContactPage/ReceiveContactPage.h"
+#include "pages/SendContactPage/SendContactPage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/UnlockPage/UnlockPage.h"
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
@@ -42,6 +44,8 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     services.AddTransient<MessagePage, Args<TextCipherService, VaultService>>();
     services.AddTransient<ContactListPage, Args<VaultService>>();
     services.AddTransient<AboutPage>();
+    services.AddTransient<SendContactPage, Args<IContactExchange>>();
+    services.AddTransient<ReceiveContactPage, Args<IContactExchange, VaultService>>();
 
     return builder.Build();
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // Builds the application: its class, the fonts, the service registrations.
@@ -33,6 +34,11 @@ public:
     ServiceCollection& Services() { return _services; }
 
     std::unique_ptr<ToolkitApplication> Build();
+
+    // Tests: registrations that Build adds after the application's own, so that they replace
+    // them (a later registration of a type wins). Empty restores the application's own.
+    using ServicesOverride = std::function<void(ServiceCollection&)>;
+    static void SetServicesOverride(ServicesOverride configure);
 
 private:
     ApplicationBuilder() = default;

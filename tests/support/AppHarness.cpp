@@ -2,6 +2,9 @@
 
 #include "app/AppShell.h"
 #include "app/MauiProgram.h"
+#include "toolkit/ApplicationBuilder.h"
+
+#include <QScopeGuard>
 
 #include <stdexcept>
 
@@ -20,6 +23,8 @@ AppHarness::~AppHarness() {
 }
 
 void AppHarness::Start() {
+    ApplicationBuilder::SetServicesOverride(_replaceServices);
+    const auto restore = qScopeGuard([] { ApplicationBuilder::SetServicesOverride({}); });
     _application = MauiProgram::CreateMauiApp();
     _application->Start();
     auto* shell = qobject_cast<AppShell*>(&Shell());

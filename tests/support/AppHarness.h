@@ -7,11 +7,13 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/ContentPage.h"
+#include "toolkit/ServiceCollection.h"
 #include "toolkit/ServiceProvider.h"
 #include "toolkit/Shell.h"
 #include "toolkit/ToolkitApplication.h"
 
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +32,11 @@ public:
     // Builds the application, shows its window and waits for the start navigation. Set up
     // Storage() (a PIN, failures) before calling it.
     void Start();
+    // Registrations made after the composition root's own, replacing them (a fake in place of
+    // a service). Call before Start.
+    void ReplaceServices(std::function<void(ServiceCollection&)> configure) {
+        _replaceServices = std::move(configure);
+    }
 
     ToolkitFakes& Fakes() { return _fakes; }
     FakeSecureStorage& Storage() { return *_storage; }
@@ -65,5 +72,6 @@ private:
     ToolkitFakes _fakes;
     std::shared_ptr<FakeSecureStorage> _storage = std::make_shared<FakeSecureStorage>();
     std::optional<ScopedSecureStorage> _scopedStorage;
+    std::function<void(ServiceCollection&)> _replaceServices;
     std::unique_ptr<ToolkitApplication> _application;
 };

@@ -1,0 +1,186 @@
+#include "pages/ReceiveContactPage/ReceiveContactPage.h"
+
+#include "model/Contact.h"
+#include "pages/Routes.h"
+#include "pages/SharedTexts.h"
+#include "services/IContactExchange.h"
+#include "services/VaultService.h"
+#include "toolkit/Color.h"
+#include "toolkit/Shell.h"
+#include "ui_ReceiveContactPage.h"
+
+#include <QPointer>
+#include <exception>
+
+const QString ReceiveContactPage::TitleText = QStringLiteral("Receive contact");
+const QString ReceiveContactPage::SymbolText = QStringLiteral("\U0001F4E5");
+const QString ReceiveContactPage::HeadingText = QStringLiteral("Receive contact card");
+const QString ReceiveContactPage::InitialStatusText =
+    QStringLiteral("Waiting for a contact card...");
+const QString ReceiveContactPage::ExplanationText =
+    QStringLiteral("Keep this page open and hold the other device close while it sends a card "
+                   "from its send page.");
+const QString ReceiveContactPage::NotEnabledText =
+    QStringLiteral("Switch the transport on to receive contacts.");
+const QString ReceiveContactPage::CardReceivedText = QStringLiteral("Card received.");
+const QString ReceiveContactPage::LockedMessage =
+    QStringLiteral("Unlock the vault before saving a received contact.");
+const QString ReceiveContactPage::NotePrefix = QStringLiteral("Received on ");
+
+ReceiveContactPage::ReceiveContactPage(std::shared_ptr<IContactExchange> exchange,
+                                       std::shared_ptr<VaultService> vault)
+    : ui(std::make_unique<Ui::ReceiveContactPage>()) {
+    ui->setupUi(this);
+    SetTitle(TitleText);
+    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    ui->SymbolLabel->setText(SymbolText);
+    ui->HeadingLabel->setText(HeadingText);
+    ui->StatusLabel->setText(InitialStatusText);
+    ui->ExplanationLabel->setText(ExplanationText);
+    ui->CardHeadingLabel->setText(SharedTexts::ReceivedCardHeading);
+    ui->NameCaptionLabel->setText(SharedTexts::NameCaption);
+    ui->SaveButton->setText(SharedTexts::SaveCardText);
+    ui->CancelButton->setText(SharedTexts::CancelText);
+    connect(ui->SaveButton, &QPushButton::clicked, this, &ReceiveContactPage::OnSaveClicked);
+    connect(ui->CancelButton, &QPushButton::clicked, this, &ReceiveContactPage::OnCancelClicked);
+    _exchange = std::move(exchange);
+    _vault = std::move(vault);
+}
+
+ReceiveContactPage::~ReceiveContactPage() = default;
+
+void ReceiveContactPage::OnAppearing() {
+    AppearingAsync();
+}
+
+void ReceiveContactPage::OnDisappearing() {
+    _exchange->StopReceiving();
+}
+
+void ReceiveContactPage::OnSaveClicked() {
+    SaveClickedAsync();
+}
+
+void ReceiveContactPage::OnCancelClicked() {
+    CancelClickedAsync();
+}
+
+QCoro::Task<> ReceiveContactPage::AppearingAsync() {
+    QPointer<ReceiveContactPage> self(this);
+    const std::shared_ptr<IContactExchange> exchange = _exchange;
+    if (!exchange->IsSupported()) {
+        ShowStatus(SharedTexts::NotSupportedText, true);
+        ui->BusyIndicator->SetIsRunning(false);
+        co_return;
+    }
+    if (!exchange->IsEnabled()) {
+        ShowStatus(NotEnabledText, true);
+        ui->BusyIndicator->SetIsRunning(false);
+        co_return;
+    }
+    // A transport may call back after the page is gone; the callbacks then do nothing.
+    IContactExchange::CardCallback onCard = [self](const ContactCard& card) {
+        if (self) {
+            self->OnCardReceived(card);
+        }
+    };
+    IContactExchange::ErrorCallback onError = [self](const QString& message) {
+        if (self) {
+            self->OnReceiveError(message);
+        }
+    };
+    QString failure;
+    try {
+        const bool started = co_await exchange->StartReceivingAsync(onCard, onError);
+        if (!self) {
+            co_return;
+        }
+        if (!started) {
+            // The reason has come through the error callback.
+            ui->BusyIndicator->SetIsRunning(false);
+        }
+        co_return;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (self) {
+        ShowStatus(SharedTexts::FailurePrefix + failure, true);
+        ui->BusyIndicator->SetIsRunning(false);
+    }
+}
+
+void ReceiveContactPage::OnCardReceived(const ContactCard& card) {
+    // Receiving goes on: a later card replaces this one, an edited name included.
+    _receivedCard = card;
+    ShowStatus(CardReceivedText, false);
+    ui->CardNameLabel->setText(SharedTexts::ReceivedCardNamePrefix + card.Name);
+    ui->NameEntry->setText(card.Name);
+    ui->ResultPanel->show();
+    ui->BusyIndicator->SetIsRunning(false);
+}
+
+void ReceiveContactPage::OnReceiveError(const QString& message) {
+    ShowStatus(message, true);
+}
+
+QCoro::Task<> ReceiveContactPage::SaveClickedAsync() {
+    QPointer<ReceiveContactPage> self(this);
+    if (!_receivedCard) {
+        co_return;
+    }
+    if (!_vault->IsUnlocked()) {
+        co_await DisplayAlertAsync(SharedTexts::VaultLockedText, LockedMessage,
+                                   SharedTexts::LockedAlertButtonText);
+        co_return;
+    }
+    const QString name = ui->NameEntry->text().trimmed();
+    if (name.isEmpty()) {
+        ShowStatus(SharedTexts::NameMissingText, true);
+        co_return;
+    }
+    auto contact = std::make_shared<Contact>();
+    contact->Name = name;
+    contact->Key = _receivedCard->Key;
+    const UtcDateTime now = UtcDateTime::Now();
+    contact->CreatedAt = now;
+    contact->Note = NotePrefix + now.ToLocalText(SharedTexts::DateFormat);
+    const std::shared_ptr<VaultService> vault = _vault;
+    QString failure;
+    try {
+        co_await vault->AddOrUpdateAsync(contact);
+        if (Shell* shell = Shell::Current()) {
+            // Leaving hides the page, whose disappearing hook stops receiving.
+            co_await shell->GoToAsync(Routes::Absolute(Routes::Contacts));
+        }
+        co_return;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (self) {
+        ShowStatus(SharedTexts::FailurePrefix + failure, true);
+    }
+}
+
+QCoro::Task<> ReceiveContactPage::CancelClickedAsync() {
+    QPointer<ReceiveContactPage> self(this);
+    _exchange->StopReceiving();
+    QString failure;
+    try {
+        if (Shell* shell = Shell::Current()) {
+            co_await shell->GoToAsync(Routes::Back);
+        }
+        co_return;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (self) {
+        ShowStatus(SharedTexts::FailurePrefix + failure, true);
+    }
+}
+
+void ReceiveContactPage::ShowStatus(const QString& message, bool isError) {
+    const QString colour = isError ? SharedTexts::ErrorColorText : SharedTexts::NormalColorText;
+    ui->StatusLabel->setText(message);
+    ui->StatusLabel->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(Color::FromHex(colour).ToCss()));
+}
