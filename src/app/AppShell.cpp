@@ -1,7 +1,9 @@
 #include "app/AppShell.h"
 
+#include "pages/ContactQrPage/ContactQrPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/Routes.h"
+#include "pages/ScanContactPage/ScanContactPage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
 #include "pages/UnlockPage/UnlockPage.h"
@@ -22,6 +24,8 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     RegisterRoute<SetupPinPage>(Routes::SetupPin);
     RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
     RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
+    RegisterRoute<ContactQrPage>(Routes::ContactQr);
+    RegisterRoute<ScanContactPage>(Routes::ScanContact);
     NavigateToStartPage();
 }
 
