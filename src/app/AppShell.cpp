@@ -2,10 +2,12 @@
 
 #include "pages/AboutPage/AboutPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
+#include "pages/ContactQrPage/ContactQrPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
 #include "pages/ReceiveContactPage/ReceiveContactPage.h"
 #include "pages/Routes.h"
+#include "pages/ScanContactPage/ScanContactPage.h"
 #include "pages/SendContactPage/SendContactPage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
@@ -32,6 +34,8 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     RegisterRoute<SendContactPage>(Routes::SendContact);
     RegisterRoute<ReceiveContactPage>(Routes::ReceiveContact);
     RegisterRoute<AboutPage>(Routes::About);
+    RegisterRoute<ContactQrPage>(Routes::ContactQr);
+    RegisterRoute<ScanContactPage>(Routes::ScanContact);
     NavigateToStartPage();
 }
 

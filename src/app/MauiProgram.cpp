@@ -4,9 +4,11 @@
 #include "app/AppShell.h"
 #include "pages/AboutPage/AboutPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
+#include "pages/ContactQrPage/ContactQrPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
 #include "pages/ReceiveContactPage/ReceiveContactPage.h"
+#include "pages/ScanContactPage/ScanContactPage.h"
 #include "pages/SendContactPage/SendContactPage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/UnlockPage/UnlockPage.h"
@@ -46,6 +48,8 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     services.AddTransient<AboutPage>();
     services.AddTransient<SendContactPage, Args<IContactExchange>>();
     services.AddTransient<ReceiveContactPage, Args<IContactExchange, VaultService>>();
+    services.AddTransient<ContactQrPage>();
+    services.AddTransient<ScanContactPage, Args<VaultService>>();
 
     return builder.Build();
 }

@@ -1,6 +1,7 @@
 #include "toolkit/ApplicationBuilder.h"
 
 #include "core/InvalidOperationError.h"
+#include "toolkit/CameraBarcodeReaderView.h"
 #include "toolkit/FontRegistry.h"
 
 namespace {
@@ -19,6 +20,7 @@ ApplicationBuilder ApplicationBuilder::CreateBuilder() {
 }
 
 ApplicationBuilder& ApplicationBuilder::UseBarcodeReader() {
+    CameraBarcodeReaderView::RegisterTypes();
     return *this;
 }
 

@@ -24,7 +24,7 @@ public:
         return *this;
     }
 
-    // The barcode reader's camera view; it needs no set-up before its first use.
+    // The barcode reader's camera view: its detection event may then be delivered queued.
     ApplicationBuilder& UseBarcodeReader();
 
     // A font file (a resource path works) under an alias, registered by Build in this order.

@@ -1,4 +1,5 @@
 #include "services/QrImageService.h"
+#include "QrTools.h"
 #include "TestSupport.h"
 #include "core/ArgumentError.h"
 #include "model/ContactCard.h"
@@ -12,32 +13,6 @@ namespace {
 
 QImage Gray(const QByteArray& png) {
     return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_Grayscale8);
-}
-
-// What zbarimg reads from a PNG: the symbol's bytes exactly, without charset conversion.
-QByteArray ReadWithZbar(const QByteArray& png) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("code.png"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-        return {};
-    file.close();
-    const auto tool =
-        RunTool(QStringLiteral("zbarimg"), {"--raw", "-q", "--nodbus", "-Sbinary", path});
-    EXPECT_EQ(tool.ExitCode, 0) << tool.StdErr.toStdString();
-    return tool.StdOut;
-}
-
-// The same bytes drawn by the qrencode command line: level Q, 8-bit mode, automatic version,
-// a margin of 4 modules and the given module size.
-QImage DrawWithQrencode(const QByteArray& data, int pixelsPerModule) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("reference.png"));
-    const auto tool = RunTool(
-        QStringLiteral("qrencode"),
-        {"-8", "-l", "Q", "-m", "4", "-s", QString::number(pixelsPerModule), "-o", path}, data);
-    EXPECT_EQ(tool.ExitCode, 0) << tool.StdErr.toStdString();
-    return QImage(path).convertToFormat(QImage::Format_Grayscale8);
 }
 
 struct Sample {
@@ -70,8 +45,8 @@ TEST(QrImageServiceTest, CardTextRoundTripsThroughZbar) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), image.height());
     EXPECT_EQ(image.width() % 10, 0);
-    EXPECT_EQ(ReadWithZbar(png), text.toUtf8());
-    const auto card = ContactCard::TryParse(QString::fromUtf8(ReadWithZbar(png)));
+    EXPECT_EQ(QrTools::ReadPngWithZbar(png), text.toUtf8());
+    const auto card = ContactCard::TryParse(QString::fromUtf8(QrTools::ReadPngWithZbar(png)));
     ASSERT_TRUE(card.has_value());
     EXPECT_EQ(card->Name, QStringLiteral("Ann"));
 }
@@ -86,9 +61,9 @@ TEST(QrImageServiceTest, MatchesTheCommandLineToolsForEachEncoding) {
             SCOPED_TRACE(pixelsPerModule);
             const QByteArray png = QrImageService::RenderPng(sample.Text, pixelsPerModule);
             const QImage image = Gray(png);
-            EXPECT_EQ(image, DrawWithQrencode(sample.SymbolBytes, pixelsPerModule));
+            EXPECT_EQ(image, QrTools::DrawWithQrencode(sample.SymbolBytes, pixelsPerModule));
             if (pixelsPerModule >= 3) {
-                EXPECT_EQ(ReadWithZbar(png), sample.SymbolBytes);
+                EXPECT_EQ(QrTools::ReadPngWithZbar(png), sample.SymbolBytes);
             }
         }
     }

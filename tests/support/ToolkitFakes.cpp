@@ -38,11 +38,22 @@ bool ScriptedAlertPresenter::Answer(bool accept) {
     return true;
 }
 
+QCoro::Task<PermissionStatus> FakeCameraPermission::CheckStatusAsync() {
+    co_return Status;
+}
+
+QCoro::Task<PermissionStatus> FakeCameraPermission::RequestAsync() {
+    ++Requests;
+    Status = RequestAnswer;
+    co_return Status;
+}
+
 ToolkitFakes::ToolkitFakes() : _previousScale(Delay::Scale()) {
     Clipboard::SetDefault(ClipboardFake);
     Launcher::SetDefault(LauncherFake);
     ApplicationQuit::SetDefault(QuitFake);
     AlertPresenter::SetDefault(Alerts);
+    CameraPermission::SetDefault(CameraPermissionFake);
     Delay::SetScale(0);
 }
 
@@ -51,5 +62,6 @@ ToolkitFakes::~ToolkitFakes() {
     Launcher::SetDefault(nullptr);
     ApplicationQuit::SetDefault(nullptr);
     AlertPresenter::SetDefault(nullptr);
+    CameraPermission::SetDefault(nullptr);
     Delay::SetScale(_previousScale);
 }

@@ -2,6 +2,7 @@
 
 #include "toolkit/AlertPresenter.h"
 #include "toolkit/ApplicationQuit.h"
+#include "toolkit/CameraPermission.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Launcher.h"
 #include "toolkit/TaskCompletionSource.h"
@@ -53,6 +54,16 @@ private:
     QList<TaskCompletionSource<bool>> _open;
 };
 
+// Answers the camera permission as a test sets it: granted unless told otherwise.
+class FakeCameraPermission : public CameraPermission {
+public:
+    QCoro::Task<PermissionStatus> CheckStatusAsync() override;
+    QCoro::Task<PermissionStatus> RequestAsync() override;
+    PermissionStatus Status = PermissionStatus::Granted;        // what the check answers
+    PermissionStatus RequestAnswer = PermissionStatus::Granted; // what a request answers
+    int Requests = 0;
+};
+
 // Puts the fakes above in place of the platform for the life of the object and shrinks every
 // delay to one turn of the event loop; restores the platform afterwards.
 class ToolkitFakes {
@@ -66,6 +77,8 @@ public:
     std::shared_ptr<FakeLauncher> LauncherFake = std::make_shared<FakeLauncher>();
     std::shared_ptr<FakeQuit> QuitFake = std::make_shared<FakeQuit>();
     std::shared_ptr<ScriptedAlertPresenter> Alerts = std::make_shared<ScriptedAlertPresenter>();
+    std::shared_ptr<FakeCameraPermission> CameraPermissionFake =
+        std::make_shared<FakeCameraPermission>();
 
 private:
     double _previousScale;

@@ -1,0 +1,82 @@
+#include "pages/ContactQrPage/ContactQrPage.h"
+
+#include "model/ContactCard.h"
+#include "pages/Routes.h"
+#include "pages/SharedTexts.h"
+#include "services/QrImageService.h"
+#include "toolkit/Shell.h"
+#include "ui_ContactQrPage.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QUrl>
+#include <exception>
+
+const QString ContactQrPage::TitleText = QStringLiteral("Contact QR code");
+const QString ContactQrPage::HeadingText = QStringLiteral("Contact card");
+const QString ContactQrPage::HintText =
+    QStringLiteral("Let the other device scan this code. Anyone who sees it can read the key.");
+const QString ContactQrPage::MissingCardText =
+    QStringLiteral("There is no card to show: the name or the key is missing.");
+const QString ContactQrPage::ErrorPrefix = QStringLiteral("The QR code could not be made: ");
+
+namespace {
+QString Unescaped(const QString& value) {
+    return value.isEmpty() ? QString() : QUrl::fromPercentEncoding(value.toUtf8());
+}
+} // namespace
+
+ContactQrPage::ContactQrPage() : ui(std::make_unique<Ui::ContactQrPage>()) {
+    ui->setupUi(this);
+    SetTitle(TitleText);
+    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    ui->HeadingLabel->setText(HeadingText);
+    ui->HintLabel->setText(HintText);
+    ui->BackButton->setText(SharedTexts::BackText);
+    connect(ui->BackButton, &QPushButton::clicked, this, &ContactQrPage::OnBackClicked);
+}
+
+ContactQrPage::~ContactQrPage() = default;
+
+void ContactQrPage::OnAppearing() {
+    try {
+        const QString name = Unescaped(ContactName);
+        const QString key = Unescaped(ContactKey);
+        if (name.isEmpty() || key.isEmpty()) {
+            ShowError(MissingCardText);
+            return;
+        }
+        ui->NameLabel->setText(SharedTexts::CardNamePrefix + name);
+        const QString text = ContactCard::ToText({name, key});
+        const QImage image = QrImageService::ToImageSource(text, PixelsPerModule).LoadImage();
+        ui->QrImage->setPixmap(QPixmap::fromImage(
+            image.scaled(ImageSide, ImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    } catch (const std::exception& error) {
+        ShowError(ErrorPrefix + QString::fromUtf8(error.what()));
+    }
+}
+
+void ContactQrPage::OnBackClicked() {
+    BackClickedAsync();
+}
+
+QCoro::Task<> ContactQrPage::BackClickedAsync() {
+    QPointer<ContactQrPage> self(this);
+    QString failure;
+    try {
+        if (Shell* shell = Shell::Current()) {
+            co_await shell->GoToAsync(Routes::Back);
+        }
+        co_return;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (self) {
+        ShowError(SharedTexts::FailurePrefix + failure);
+    }
+}
+
+void ContactQrPage::ShowError(const QString& message) {
+    ui->StatusLabel->setText(message);
+    ui->StatusLabel->show();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "toolkit/ContentPage.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <memory>
+
+namespace Ui {
+class ContactQrPage;
+}
+
+// Shows one contact card, a name and a key taken from the route's query, as a QR code for
+// the other device to scan. Uses no service and stores nothing.
+class ContactQrPage : public ContentPage {
+    Q_OBJECT
+    Q_PROPERTY(QString ContactName MEMBER ContactName)
+    Q_PROPERTY(QString ContactKey MEMBER ContactKey)
+    Q_CLASSINFO("QueryProperty:name", "ContactName")
+    Q_CLASSINFO("QueryProperty:key", "ContactKey")
+public:
+    static const QString TitleText;
+    static const QString HeadingText;
+    static const QString HintText;
+    static const QString MissingCardText;
+    static const QString ErrorPrefix;
+    // Image pixels per QR module, and the square the image is fitted into.
+    static constexpr int PixelsPerModule = 10;
+    static constexpr int ImageSide = 280;
+
+    ContactQrPage();
+    ~ContactQrPage() override;
+
+    // The query values as received, still escaped.
+    QString ContactName;
+    QString ContactKey;
+
+protected:
+    void OnAppearing() override;
+
+private slots:
+    void OnBackClicked();
+
+private:
+    QCoro::Task<> BackClickedAsync();
+    void ShowError(const QString& message);
+
+    std::unique_ptr<Ui::ContactQrPage> ui;
+};

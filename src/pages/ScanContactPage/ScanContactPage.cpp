@@ -1,0 +1,197 @@
+#include "pages/ScanContactPage/ScanContactPage.h"
+
+#include "core/UtcDateTime.h"
+#include "model/Contact.h"
+#include "pages/Routes.h"
+#include "pages/SharedTexts.h"
+#include "services/VaultService.h"
+#include "toolkit/CameraPermission.h"
+#include "toolkit/Color.h"
+#include "toolkit/MainThread.h"
+#include "toolkit/Shell.h"
+#include "ui_ScanContactPage.h"
+
+#include <QPointer>
+#include <exception>
+
+const QString ScanContactPage::TitleText = QStringLiteral("Scan contact");
+const QString ScanContactPage::ScanHintText =
+    QStringLiteral("Hold the QR code of the other device in front of the camera.");
+const QString ScanContactPage::CardReadText =
+    QStringLiteral("Card read. Check the name, then save the contact.");
+const QString ScanContactPage::CameraRefusedText =
+    QStringLiteral("The camera cannot be used, so no card can be read.");
+const QString ScanContactPage::LockedMessage =
+    QStringLiteral("Open the vault first; the card was not saved.");
+const QString ScanContactPage::NotePrefix = QStringLiteral("Scanned on ");
+const QString ScanContactPage::DecoderCharacterSet = QStringLiteral("UTF-8");
+
+namespace {
+const QString StatusSheet = QStringLiteral("color: %1; font-size: 13px;");
+}
+
+ScanContactPage::ScanContactPage(std::shared_ptr<VaultService> vault)
+    : ui(std::make_unique<Ui::ScanContactPage>()) {
+    ui->setupUi(this);
+    SetTitle(TitleText);
+    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    ui->StatusLabel->setText(ScanHintText);
+    ui->CardHeadingLabel->setText(SharedTexts::ReceivedCardHeading);
+    ui->NameCaptionLabel->setText(SharedTexts::NameCaption);
+    ui->SaveButton->setText(SharedTexts::SaveCardText);
+    ui->CancelButton->setText(SharedTexts::BackText);
+    // Direct: the handler runs on the decoding thread and posts what it found.
+    connect(ui->CameraView, &CameraBarcodeReaderView::BarcodesDetected, this,
+            &ScanContactPage::OnBarcodesDetected, Qt::DirectConnection);
+    connect(ui->SaveButton, &QPushButton::clicked, this, &ScanContactPage::OnSaveClicked);
+    connect(ui->CancelButton, &QPushButton::clicked, this, &ScanContactPage::OnCancelClicked);
+    _vault = std::move(vault);
+
+    BarcodeReaderOptions options;
+    options.Formats = BarcodeFormat::QrCode;
+    options.AutoRotate = true;
+    options.TryHarder = true;
+    options.TryInverted = false;
+    options.Multiple = false;
+    options.UseCode39ExtendedMode = false;
+    options.CharacterSet = DecoderCharacterSet;
+    ui->CameraView->SetOptions(options);
+}
+
+ScanContactPage::~ScanContactPage() {
+    // The detection handler runs on the view's thread: it ends before this page does.
+    ui->CameraView->Stop();
+}
+
+void ScanContactPage::OnAppearing() {
+    AppearingAsync();
+}
+
+void ScanContactPage::OnDisappearing() {
+    ui->CameraView->SetIsDetecting(false);
+}
+
+QCoro::Task<> ScanContactPage::AppearingAsync() {
+    QPointer<ScanContactPage> self(this);
+    PermissionStatus status = PermissionStatus::Unknown;
+    QString failure;
+    try {
+        status = co_await CameraPermission::Default().CheckStatusAsync();
+        if (!self) {
+            co_return;
+        }
+        if (status != PermissionStatus::Granted) {
+            status = co_await CameraPermission::Default().RequestAsync();
+            if (!self) {
+                co_return;
+            }
+        }
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure.isEmpty() && status == PermissionStatus::Granted) {
+        ui->CameraView->SetIsDetecting(true);
+        co_return;
+    }
+    ShowStatus(failure.isEmpty() ? CameraRefusedText : SharedTexts::FailurePrefix + failure,
+               SharedTexts::ErrorColorText);
+    ui->CameraView->SetIsDetecting(false);
+}
+
+void ScanContactPage::OnBarcodesDetected(const BarcodeDetectionEventArgs& args) {
+    if (_busy.load() || args.Results.isEmpty()) {
+        return;
+    }
+    const std::optional<ContactCard> card = ContactCard::TryParse(args.Results.first().Value);
+    if (!card) {
+        return;
+    }
+    // One card per page: later detections, also of the same frame batch, are dropped.
+    if (_busy.exchange(true)) {
+        return;
+    }
+    const ContactCard read = *card;
+    MainThread::BeginInvokeOnMainThread(this, [this, read] { ShowScannedCard(read); });
+}
+
+void ScanContactPage::ShowScannedCard(const ContactCard& card) {
+    ui->CameraView->SetIsDetecting(false);
+    _scannedCard = card;
+    ui->CardNameLabel->setText(SharedTexts::ReceivedCardNamePrefix + card.Name);
+    ui->NameEntry->setText(card.Name);
+    ui->ResultPanel->show();
+    ShowStatus(CardReadText, SharedTexts::NormalColorText);
+}
+
+void ScanContactPage::OnSaveClicked() {
+    SaveClickedAsync();
+}
+
+void ScanContactPage::OnCancelClicked() {
+    CancelClickedAsync();
+}
+
+QCoro::Task<> ScanContactPage::SaveClickedAsync() {
+    QPointer<ScanContactPage> self(this);
+    if (!_scannedCard) {
+        co_return;
+    }
+    const std::shared_ptr<VaultService> vault = _vault;
+    if (!vault->IsUnlocked()) {
+        co_await DisplayAlertAsync(SharedTexts::VaultLockedText, LockedMessage,
+                                   SharedTexts::LockedAlertButtonText);
+        co_return;
+    }
+    const QString name = ui->NameEntry->text().trimmed();
+    if (name.isEmpty()) {
+        ShowStatus(SharedTexts::NameMissingText, SharedTexts::ErrorColorText);
+        co_return;
+    }
+    const UtcDateTime now = UtcDateTime::Now();
+    auto contact = std::make_shared<Contact>();
+    contact->Name = name;
+    contact->Key = _scannedCard->Key;
+    contact->CreatedAt = now;
+    contact->Note = NotePrefix + now.ToLocalText(SharedTexts::DateFormat);
+    QString failure;
+    try {
+        co_await vault->AddOrUpdateAsync(contact);
+        if (!self) {
+            co_return;
+        }
+        if (Shell* shell = Shell::Current()) {
+            co_await shell->GoToAsync(Routes::Absolute(Routes::Contacts));
+        }
+        co_return;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (self) {
+        ShowStatus(SharedTexts::FailurePrefix + failure, SharedTexts::ErrorColorText);
+    }
+}
+
+QCoro::Task<> ScanContactPage::CancelClickedAsync() {
+    QPointer<ScanContactPage> self(this);
+    ui->CameraView->SetIsDetecting(false);
+    QString failure;
+    try {
+        if (Shell* shell = Shell::Current()) {
+            co_await shell->GoToAsync(Routes::Back);
+        }
+        co_return;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (self) {
+        ShowStatus(SharedTexts::FailurePrefix + failure, SharedTexts::ErrorColorText);
+    }
+}
+
+void ScanContactPage::ShowStatus(const QString& text, const QString& colorText) {
+    ui->StatusLabel->setStyleSheet(StatusSheet.arg(Color::FromHex(colorText).ToCss()));
+    ui->StatusLabel->setText(text);
+}

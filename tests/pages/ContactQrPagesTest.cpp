@@ -1,0 +1,385 @@
+#include "PageSteps.h"
+#include "QrTools.h"
+
+#include "model/ContactCard.h"
+#include "pages/ContactQrPage/ContactQrPage.h"
+#include "pages/ScanContactPage/ScanContactPage.h"
+#include "pages/SharedTexts.h"
+#include "services/VaultService.h"
+#include "toolkit/CameraBarcodeReaderView.h"
+
+#include <QCameraDevice>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QMediaDevices>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTransform>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace PageSteps;
+
+namespace {
+
+const QString Password = QStringLiteral("Sesame 7");
+// A name that needs escaping in a query, with letters beyond ASCII, and a Base64 key.
+const QString TrickyName = QStringLiteral("Zo\u00eb & J\u00f6rg + \u0141ukasz");
+const QString TrickyKey = QStringLiteral("q+/Rz0m8X2b7+k1W/9aTf3cV0e/nH8sLr2pQ+y4uAjE=");
+
+QString Query(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// A card text built by hand: prefix, then Base64 of the magic and the JSON of name and key.
+QByteArray HandMadeCardText(const QByteArray& nameJson, const QByteArray& keyJson) {
+    const QByteArray json = "{\"Name\":\"" + nameJson + "\",\"Key\":\"" + keyJson + "\"}";
+    return "TOVRANI:CARD:" + (QByteArray("\x54\x56\x43\x01", 4) + json).toBase64();
+}
+
+QColor TextColour(QLabel* label) {
+    label->ensurePolished();
+    return label->palette().color(QPalette::WindowText);
+}
+
+// The application started with an open, empty vault and the camera permission granted.
+class ContactQrPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.Start();
+        vault = app.Service<VaultService>();
+        RunSync(vault->CreateAsync(Password));
+        app.GoTo("//contacts");
+    }
+
+    ContactQrPage* OpenQrPage(const QString& query) {
+        app.GoTo(QStringLiteral("contact-qr") + query);
+        return WaitForPage<ContactQrPage>(app);
+    }
+    ContactQrPage* OpenQrPage(const QString& name, const QString& key) {
+        return OpenQrPage(QStringLiteral("?name=") + Query(name) + QStringLiteral("&key=") +
+                          Query(key));
+    }
+
+    ScanContactPage* OpenScanPage() {
+        app.GoTo("scan-contact");
+        auto* page = WaitForPage<ScanContactPage>(app);
+        if (page != nullptr) {
+            // The permission is asked for on appearing; let that finish.
+            QCoreApplication::processEvents();
+        }
+        return page;
+    }
+
+    static CameraBarcodeReaderView* Camera(QWidget* page) {
+        return View<CameraBarcodeReaderView>(page, "CameraView");
+    }
+
+    // Holds a picture in front of the camera and waits until the page has dealt with it.
+    // False when the camera view dropped it.
+    static bool ShowToCamera(QWidget* page, const QImage& picture) {
+        CameraBarcodeReaderView* camera = Camera(page);
+        const qint64 before = camera->HandledFrameCount();
+        if (!camera->SubmitFrame(picture))
+            return false;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return camera->HandledFrameCount() > before; }, 10000));
+        // What the detection handler posted runs now.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    static QImage CardCode(const ContactCard& card) {
+        return QrTools::DrawWithQrencode(ContactCard::ToText(card).toUtf8(), 6);
+    }
+
+    static bool PanelShown(QWidget* page) {
+        auto* panel = View<QFrame>(page, "ResultPanel");
+        return panel != nullptr && panel->isVisibleTo(page);
+    }
+
+    AppHarness app;
+    std::shared_ptr<VaultService> vault;
+};
+
+TEST_F(ContactQrPagesTest, TheQrPageShowsTheCardAsAQrCodeThatAnIndependentReaderReads) {
+    ContactQrPage* page = OpenQrPage(TrickyName, TrickyKey);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/contact-qr");
+    EXPECT_EQ(Shown(page, "NameLabel"), SharedTexts::CardNamePrefix + TrickyName);
+    EXPECT_EQ(Shown(page, "StatusLabel"), QString());
+
+    QLabel* image = Label(page, "QrImage");
+    ASSERT_NE(image, nullptr);
+    const QPixmap pixmap = image->pixmap();
+    ASSERT_FALSE(pixmap.isNull());
+    // Fitted into the 280 by 280 square, keeping its proportions (a QR code is square).
+    EXPECT_EQ(pixmap.size(), QSize(280, 280));
+    const QByteArray expected = ContactCard::ToText({TrickyName, TrickyKey}).toUtf8();
+    EXPECT_EQ(QrTools::ReadWithZbar(image->grab().toImage()), expected);
+}
+
+TEST_F(ContactQrPagesTest, TheQrPageTakesTheQueryValuesAsTheyAreWithoutTrimming) {
+    ContactQrPage* page = OpenQrPage(QStringLiteral("  Ann  "), QStringLiteral(" k "));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Shown(page, "NameLabel"), SharedTexts::CardNamePrefix + "  Ann  ");
+    const QByteArray read = QrTools::ReadWithZbar(Label(page, "QrImage")->pixmap().toImage());
+    const auto card = ContactCard::TryParse(QString::fromUtf8(read));
+    ASSERT_TRUE(card.has_value());
+    EXPECT_EQ(card->Name, "  Ann  ");
+    EXPECT_EQ(card->Key, " k ");
+}
+
+TEST_F(ContactQrPagesTest, TheQrPageNamesAMissingCardAndATextTooLongForAQrCode) {
+    const QString tooLong(3000, QLatin1Char('k'));
+    const struct {
+        const char* Case;
+        QString Query;
+        QString Status;
+        QString Name;
+    } cases[] = {
+        {"no query", "", ContactQrPage::MissingCardText, ""},
+        {"empty name", "?name=&key=abc", ContactQrPage::MissingCardText, ""},
+        {"empty key", "?name=Ann&key=", ContactQrPage::MissingCardText, ""},
+        {"too long", "?name=Ann&key=" + tooLong,
+         ContactQrPage::ErrorPrefix + "The text is too long for a QR code.",
+         SharedTexts::CardNamePrefix + "Ann"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        ContactQrPage* page = OpenQrPage(item.Query);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Shown(page, "StatusLabel"), item.Status);
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor("#CC3333"));
+        EXPECT_EQ(Shown(page, "NameLabel"), item.Name);
+        EXPECT_TRUE(Label(page, "QrImage")->pixmap().isNull());
+        app.GoTo("..");
+    }
+}
+
+TEST_F(ContactQrPagesTest, TheQrPageBackButtonReturnsToThePageThatOpenedIt) {
+    ContactQrPage* page = OpenQrPage("Ann", "abc");
+    ASSERT_NE(page, nullptr);
+    ClickButton(page, "BackButton");
+    EXPECT_TRUE(app.WaitForLocation("//contacts"));
+}
+
+// A card shown by the QR page, grabbed from the screen and held in front of the scan
+// page's camera, is saved with exactly its key.
+TEST_F(ContactQrPagesTest, ACardShownByTheQrPageIsScannedAndSavedWithItsKey) {
+    ContactQrPage* qrPage = OpenQrPage(TrickyName, TrickyKey);
+    ASSERT_NE(qrPage, nullptr);
+    const QImage shown = View<QFrame>(qrPage, "QrFrame")->grab().toImage();
+    app.GoTo("..");
+
+    ScanContactPage* page = OpenScanPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/scan-contact");
+    EXPECT_EQ(Shown(page, "StatusLabel"), ScanContactPage::ScanHintText);
+    EXPECT_FALSE(PanelShown(page));
+    if (QMediaDevices::defaultVideoInput().isNull()) {
+        EXPECT_EQ(Camera(page)->MessageText(), CameraBarcodeReaderView::NoCameraText);
+    }
+
+    ASSERT_TRUE(ShowToCamera(page, shown));
+    ASSERT_TRUE(PanelShown(page));
+    EXPECT_EQ(Shown(page, "CardNameLabel"), SharedTexts::ReceivedCardNamePrefix + TrickyName);
+    EXPECT_EQ(LineEntry(page, "NameEntry")->text(), TrickyName);
+    EXPECT_EQ(Shown(page, "StatusLabel"), ScanContactPage::CardReadText);
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
+    EXPECT_FALSE(Camera(page)->IsDetecting());
+
+    const UtcDateTime before = UtcDateTime::Now();
+    ClickButton(page, "SaveButton");
+    ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    const UtcDateTime after = UtcDateTime::Now();
+    ASSERT_EQ(vault->GetAll().size(), 1);
+    const auto saved = vault->Get(TrickyName);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->Name, TrickyName);
+    EXPECT_EQ(saved->Key, TrickyKey);
+    EXPECT_GE(saved->CreatedAt, before);
+    EXPECT_LE(saved->CreatedAt, after);
+    ASSERT_TRUE(saved->Note.has_value());
+    // The note prefix and the local time in the fixed format.
+    const QRegularExpression note("^" + QRegularExpression::escape(ScanContactPage::NotePrefix) +
+                                  "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$");
+    EXPECT_TRUE(note.match(*saved->Note).hasMatch()) << saved->Note->toStdString();
+    const QString beforeText = before.ToLocalText(SharedTexts::DateFormat);
+    const QString afterText = after.ToLocalText(SharedTexts::DateFormat);
+    EXPECT_TRUE(*saved->Note == ScanContactPage::NotePrefix + beforeText ||
+                *saved->Note == ScanContactPage::NotePrefix + afterText);
+}
+
+// Codes drawn by the qrencode command line, held up straight, turned and out of focus.
+TEST_F(ContactQrPagesTest, AHandMadeCardDrawnByQrencodeIsReadStraightTurnedAndBlurred) {
+    const QByteArray text = HandMadeCardText("Bob \\u00e9", "a2V5LW9mLWJvYg==");
+    const QImage straight = QrTools::DrawWithQrencode(text, 6);
+    QImage turned = straight.convertToFormat(QImage::Format_RGB32)
+                        .transformed(QTransform().rotate(25), Qt::SmoothTransformation);
+    {
+        // Corners uncovered by the turn are the white of the card, not black.
+        QImage ground(turned.size(), QImage::Format_RGB32);
+        ground.fill(Qt::white);
+        QPainter painter(&ground);
+        painter.drawImage(0, 0, turned);
+        turned = ground;
+    }
+    const QImage blurred =
+        straight
+            .scaled(straight.width() * 2 / 5, straight.height() * 2 / 5, Qt::IgnoreAspectRatio,
+                    Qt::SmoothTransformation)
+            .scaled(straight.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const struct {
+        const char* Case;
+        QImage Picture;
+    } cases[] = {{"straight", straight}, {"turned", turned}, {"blurred", blurred}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        ScanContactPage* page = OpenScanPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(ShowToCamera(page, item.Picture));
+        ASSERT_TRUE(PanelShown(page));
+        EXPECT_EQ(LineEntry(page, "NameEntry")->text(), QStringLiteral("Bob \u00e9"));
+        app.GoTo("..");
+    }
+}
+
+// Another code leaves the hint and scanning goes on; once a card is read, a second card
+// never replaces it, not even after a failed save or a new appearance of the page.
+TEST_F(ContactQrPagesTest, OnlyTheFirstCardIsAcceptedAndOtherCodesAreIgnored) {
+    ScanContactPage* page = OpenScanPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowToCamera(page, QrTools::DrawWithQrencode("https://example.org/", 6)));
+    ASSERT_TRUE(ShowToCamera(page, QrTools::DrawWithQrencode("TOVRANI:CARD:bm9wZQ==", 6)));
+    EXPECT_FALSE(PanelShown(page));
+    EXPECT_EQ(Shown(page, "StatusLabel"), ScanContactPage::ScanHintText);
+    EXPECT_TRUE(Camera(page)->IsDetecting());
+
+    // A key of blanks passes the card codec, but the vault refuses it.
+    ASSERT_TRUE(ShowToCamera(page, CardCode({"First", "   "})));
+    ASSERT_TRUE(PanelShown(page));
+    ClickButton(page, "SaveButton");
+    QLabel* status = Label(page, "StatusLabel");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status->text().startsWith(SharedTexts::FailurePrefix); }, 5000));
+    EXPECT_EQ(TextColour(status), QColor(SharedTexts::ErrorColorText));
+    EXPECT_TRUE(vault->GetAll().isEmpty());
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/scan-contact");
+
+    // Detection is off now: the camera drops the second card.
+    EXPECT_FALSE(ShowToCamera(page, CardCode({"Second", "k2"})));
+    // Shown again (after a page above it), the page detects again but keeps its first card.
+    app.GoTo("contact-qr?name=x&key=y");
+    EXPECT_FALSE(Camera(page)->IsDetecting());
+    app.GoTo("..");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Camera(page)->IsDetecting(); }, 5000));
+    ASSERT_TRUE(ShowToCamera(page, CardCode({"Second", "k2"})));
+    EXPECT_EQ(Shown(page, "CardNameLabel"), SharedTexts::ReceivedCardNamePrefix + "First");
+    EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "First");
+}
+
+TEST_F(ContactQrPagesTest, SavingTrimsTheNameAndReplacesAContactOfTheSameNameIgnoringCase) {
+    auto old = std::make_shared<Contact>();
+    old->Name = "anna";
+    old->Key = "old key";
+    old->Note = "old note";
+    RunSync(vault->AddOrUpdateAsync(old));
+
+    ScanContactPage* page = OpenScanPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowToCamera(page, CardCode({"Anna B", "bmV3IGtleQ=="})));
+    TypeInto(LineEntry(page, "NameEntry"), "  ANNA  ");
+    ClickButton(page, "SaveButton");
+    ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    const QList<std::shared_ptr<Contact>> all = vault->GetAll();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.first()->Name, "ANNA");
+    EXPECT_EQ(all.first()->Key, "bmV3IGtleQ==");
+    EXPECT_TRUE(all.first()->Note->startsWith(ScanContactPage::NotePrefix));
+}
+
+TEST_F(ContactQrPagesTest, ABlankNameOrALockedVaultStoresNothingAndKeepsTheCard) {
+    ScanContactPage* page = OpenScanPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowToCamera(page, CardCode({"Carl", "a2V5"})));
+    QLabel* status = Label(page, "StatusLabel");
+
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        TypeInto(LineEntry(page, "NameEntry"), blank);
+        ClickButton(page, "SaveButton");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return status->text() == SharedTexts::NameMissingText; }, 5000));
+        EXPECT_EQ(TextColour(status), QColor(SharedTexts::ErrorColorText));
+        EXPECT_TRUE(vault->GetAll().isEmpty());
+    }
+
+    TypeInto(LineEntry(page, "NameEntry"), "Carl");
+    vault->Lock();
+    ClickButton(page, "SaveButton");
+    auto& alerts = *app.Fakes().Alerts;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.OpenCount() == 1; }, 5000));
+    EXPECT_EQ(alerts.Shown.last().Title, SharedTexts::VaultLockedText);
+    EXPECT_EQ(alerts.Shown.last().Message, ScanContactPage::LockedMessage);
+    EXPECT_EQ(alerts.Shown.last().Cancel, SharedTexts::LockedAlertButtonText);
+    ASSERT_TRUE(alerts.Answer(false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/scan-contact");
+    EXPECT_TRUE(PanelShown(page));
+    EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "Carl");
+    ASSERT_TRUE(RunSync(vault->UnlockAsync(Password)));
+    EXPECT_TRUE(vault->GetAll().isEmpty());
+}
+
+TEST_F(ContactQrPagesTest, CancelLeavesWithoutStoring) {
+    ScanContactPage* page = OpenScanPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowToCamera(page, CardCode({"Dora", "a2V5"})));
+    ClickButton(page, "CancelButton");
+    ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    EXPECT_TRUE(vault->GetAll().isEmpty());
+}
+
+// Only granted counts; a refusal, by the check and then by the request, shows the refused
+// text in the error colour and nothing is read.
+TEST_F(ContactQrPagesTest, ARefusedCameraShowsTheRefusedTextAndReadsNothing) {
+    auto& permission = *app.Fakes().CameraPermissionFake;
+    const struct {
+        const char* Case;
+        PermissionStatus Check;
+        PermissionStatus Request;
+        bool Reads;
+    } cases[] = {
+        {"granted", PermissionStatus::Granted, PermissionStatus::Denied, true},
+        {"granted when asked", PermissionStatus::Unknown, PermissionStatus::Granted, true},
+        {"denied", PermissionStatus::Denied, PermissionStatus::Denied, false},
+        {"disabled", PermissionStatus::Unknown, PermissionStatus::Disabled, false},
+        {"restricted", PermissionStatus::Restricted, PermissionStatus::Restricted, false},
+        {"limited", PermissionStatus::Limited, PermissionStatus::Limited, false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        permission.Status = item.Check;
+        permission.RequestAnswer = item.Request;
+        ScanContactPage* page = OpenScanPage();
+        ASSERT_NE(page, nullptr);
+        QLabel* status = Label(page, "StatusLabel");
+        if (item.Reads) {
+            EXPECT_EQ(status->text(), ScanContactPage::ScanHintText);
+            EXPECT_TRUE(Camera(page)->IsDetecting());
+            EXPECT_TRUE(ShowToCamera(page, CardCode({"Eve", "a2V5"})));
+            EXPECT_TRUE(PanelShown(page));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return status->text() == ScanContactPage::CameraRefusedText; }, 5000));
+            EXPECT_TRUE(status->isVisibleTo(page));
+            EXPECT_EQ(TextColour(status), QColor(SharedTexts::ErrorColorText));
+            EXPECT_FALSE(Camera(page)->IsDetecting());
+            EXPECT_FALSE(ShowToCamera(page, CardCode({"Eve", "a2V5"})));
+            EXPECT_FALSE(PanelShown(page));
+        }
+        app.GoTo("..");
+    }
+}
+
+} // namespace
