@@ -1,6 +1,8 @@
 #include "app/AppShell.h"
 
+#include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
+#include "pages/NewContactPage/NewContactPage.h"
 #include "pages/Routes.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
@@ -22,6 +24,8 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     RegisterRoute<SetupPinPage>(Routes::SetupPin);
     RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
     RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
+    RegisterRoute<NewContactPage>(Routes::NewContact);
+    RegisterRoute<ContactDetailPage>(Routes::ContactDetail);
     NavigateToStartPage();
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/App.h"
 #include "app/AppShell.h"
+#include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
+#include "pages/NewContactPage/NewContactPage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/UnlockPage/UnlockPage.h"
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
@@ -34,6 +36,8 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     services.AddTransient<SetupPinPage, Args<PinService>>();
     services.AddTransient<CreatePasswordPage, Args<VaultService>>();
     services.AddTransient<VaultUnlockPage, Args<VaultService>>();
+    services.AddTransient<NewContactPage, Args<VaultService>>();
+    services.AddTransient<ContactDetailPage, Args<VaultService>>();
 
     return builder.Build();
 }
