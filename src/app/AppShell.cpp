@@ -1,10 +1,12 @@
 #include "app/AppShell.h"
 
 #include "pages/AboutPage/AboutPage.h"
+#include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
 #include "pages/ContactQrPage/ContactQrPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
+#include "pages/NewContactPage/NewContactPage.h"
 #include "pages/ReceiveContactPage/ReceiveContactPage.h"
 #include "pages/Routes.h"
 #include "pages/ScanContactPage/ScanContactPage.h"
@@ -24,13 +26,15 @@ const QString MessageIcon = QStringLiteral(":/icons/message.svg");
 AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     InitializeComponent();
     _pinService = std::move(pinService);
-    // Pushed pages register their routes here, in the registry's order, as they are built.
+    // Every route, the six items included, in the registry's order.
     RegisterRoute<UnlockPage>(Routes::Unlock);
     RegisterRoute<SetupPinPage>(Routes::SetupPin);
     RegisterRoute<MessagePage>(Routes::Message);
     RegisterRoute<CreatePasswordPage>(Routes::CreateVault);
     RegisterRoute<VaultUnlockPage>(Routes::VaultUnlock);
     RegisterRoute<ContactListPage>(Routes::Contacts);
+    RegisterRoute<NewContactPage>(Routes::NewContact);
+    RegisterRoute<ContactDetailPage>(Routes::ContactDetail);
     RegisterRoute<SendContactPage>(Routes::SendContact);
     RegisterRoute<ReceiveContactPage>(Routes::ReceiveContact);
     RegisterRoute<AboutPage>(Routes::About);

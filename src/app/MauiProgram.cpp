@@ -3,10 +3,12 @@
 #include "app/App.h"
 #include "app/AppShell.h"
 #include "pages/AboutPage/AboutPage.h"
+#include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
 #include "pages/ContactQrPage/ContactQrPage.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
+#include "pages/NewContactPage/NewContactPage.h"
 #include "pages/ReceiveContactPage/ReceiveContactPage.h"
 #include "pages/ScanContactPage/ScanContactPage.h"
 #include "pages/SendContactPage/SendContactPage.h"
@@ -50,6 +52,8 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     services.AddTransient<ReceiveContactPage, Args<IContactExchange, VaultService>>();
     services.AddTransient<ContactQrPage>();
     services.AddTransient<ScanContactPage, Args<VaultService>>();
+    services.AddTransient<NewContactPage, Args<VaultService>>();
+    services.AddTransient<ContactDetailPage, Args<VaultService>>();
 
     return builder.Build();
 }
