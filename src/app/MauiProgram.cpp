@@ -36,24 +36,25 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     builder.AddFont(SecondaryFontFile, QStringLiteral("SecondaryFont"));
 
     ServiceCollection& services = builder.Services();
-    services.AddSingleton<PinService>();
     services.AddSingleton<VaultService>();
     services.AddSingleton<TextCipherService>();
+    services.AddSingleton<PinService>();
+    services.AddSingleton<NullContactExchange>();
     services.AddSingleton<IContactExchange, NullContactExchange>();
     services.AddTransient<AppShell, Args<PinService>>();
+    services.AddTransient<MessagePage, Args<TextCipherService, VaultService>>();
+    services.AddTransient<ContactListPage, Args<VaultService>>();
+    services.AddTransient<NewContactPage, Args<VaultService>>();
+    services.AddTransient<ContactDetailPage, Args<VaultService>>();
     services.AddTransient<UnlockPage, Args<PinService>>();
     services.AddTransient<SetupPinPage, Args<PinService>>();
     services.AddTransient<CreatePasswordPage, Args<VaultService>>();
     services.AddTransient<VaultUnlockPage, Args<VaultService>>();
-    services.AddTransient<MessagePage, Args<TextCipherService, VaultService>>();
-    services.AddTransient<ContactListPage, Args<VaultService>>();
-    services.AddTransient<AboutPage>();
-    services.AddTransient<SendContactPage, Args<IContactExchange>>();
-    services.AddTransient<ReceiveContactPage, Args<IContactExchange, VaultService>>();
     services.AddTransient<ContactQrPage>();
     services.AddTransient<ScanContactPage, Args<VaultService>>();
-    services.AddTransient<NewContactPage, Args<VaultService>>();
-    services.AddTransient<ContactDetailPage, Args<VaultService>>();
+    services.AddTransient<SendContactPage, Args<IContactExchange>>();
+    services.AddTransient<ReceiveContactPage, Args<IContactExchange, VaultService>>();
+    services.AddTransient<AboutPage>();
 
     return builder.Build();
 }

@@ -3,8 +3,23 @@
 #include "app/AppShell.h"
 #include "app/MauiProgram.h"
 #include "core/InvalidOperationError.h"
+#include "pages/AboutPage/AboutPage.h"
+#include "pages/ContactDetailPage/ContactDetailPage.h"
+#include "pages/ContactListPage/ContactListPage.h"
+#include "pages/ContactQrPage/ContactQrPage.h"
+#include "pages/CreatePasswordPage/CreatePasswordPage.h"
+#include "pages/MessagePage/MessagePage.h"
+#include "pages/NewContactPage/NewContactPage.h"
+#include "pages/ReceiveContactPage/ReceiveContactPage.h"
+#include "pages/ScanContactPage/ScanContactPage.h"
+#include "pages/SendContactPage/SendContactPage.h"
+#include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
+#include "pages/UnlockPage/UnlockPage.h"
+#include "pages/VaultUnlockPage/VaultUnlockPage.h"
+#include "services/IContactExchange.h"
 #include "services/PinService.h"
+#include "services/TextCipherService.h"
 #include "services/VaultService.h"
 #include "toolkit/FontAliases.h"
 
@@ -109,12 +124,25 @@ TEST(AppTest, TheCompositionRootSuppliesEveryRegisteredTypeAndOneInstanceOfEachS
     auto application = MauiProgram::CreateMauiApp();
     ServiceProvider& services = *application->Services();
     const QList<std::type_index> types = services.RegisteredTypes();
-    EXPECT_FALSE(types.isEmpty());
+    EXPECT_EQ(types.size(), 19);
+    const std::type_index required[] = {
+        typeid(VaultService),     typeid(TextCipherService),  typeid(PinService),
+        typeid(IContactExchange), typeid(AppShell),           typeid(MessagePage),
+        typeid(ContactListPage),  typeid(NewContactPage),     typeid(ContactDetailPage),
+        typeid(UnlockPage),       typeid(SetupPinPage),       typeid(CreatePasswordPage),
+        typeid(VaultUnlockPage),  typeid(ContactQrPage),      typeid(ScanContactPage),
+        typeid(SendContactPage),  typeid(ReceiveContactPage), typeid(AboutPage),
+    };
+    for (const std::type_index& type : required) {
+        EXPECT_TRUE(types.contains(type)) << type.name();
+    }
     for (const std::type_index& type : types) {
         SCOPED_TRACE(type.name());
         EXPECT_NE(services.GetRequiredService(type), nullptr);
     }
     EXPECT_EQ(services.GetRequiredService<PinService>(), services.GetRequiredService<PinService>());
+    EXPECT_EQ(services.GetRequiredService<VaultService>(),
+              services.GetRequiredService<VaultService>());
     // The shell is made anew for each window; its pages come from the same provider.
     EXPECT_NE(services.CreateRequiredService<AppShell>(), nullptr);
 }
