@@ -60,8 +60,8 @@ QString EntryText(QWidget* page) {
     return entry != nullptr ? entry->text() : QString();
 }
 
-// The application with the registered transport, or with a fake one in its place; the
-// contacts item shown, as the pages are opened from there.
+// The application with the registered transport, or with a fake one in its place; the vault
+// open and the contacts item shown, as the pages are opened from there.
 class ExchangePagesTest : public ::testing::Test {
 protected:
     void Start(bool withFake = true) {
@@ -73,7 +73,10 @@ protected:
         app.Start();
         exchange = std::dynamic_pointer_cast<FakeContactExchange>(app.Service<IContactExchange>());
         vault = app.Service<VaultService>();
+        // An open vault, so that the contacts page stays shown instead of asking for one.
+        RunSync(vault->CreateAsync(Password));
         app.GoTo("//contacts");
+        ASSERT_TRUE(app.WaitForLocation("//contacts"));
     }
 
     QWidget* Open(const QString& address) {
@@ -91,9 +94,6 @@ protected:
 
     // A receive page showing one delivered card, the vault open.
     ReceiveContactPage* ReceiveOneCard(const QString& name, const QString& key) {
-        if (!vault->IsUnlocked()) {
-            RunSync(vault->CreateAsync(Password));
-        }
         ReceiveContactPage* page = OpenReceive();
         EXPECT_NE(page, nullptr);
         EXPECT_TRUE(exchange->DeliverCard({name, key}));
@@ -218,7 +218,6 @@ TEST_F(ExchangePagesTest, ReceiveShowsTheTransportsErrorsAndStopsOnlyWhenTheStar
 
 TEST_F(ExchangePagesTest, EachReceivedCardReplacesTheLastAndTheSavedContactReplacesItsNamesake) {
     Start();
-    RunSync(vault->CreateAsync(Password));
     auto namesake = std::make_shared<Contact>();
     namesake->Name = "BERTHA";
     namesake->Key = KeyA;
