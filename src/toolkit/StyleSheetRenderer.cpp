@@ -387,12 +387,16 @@ RenderedTheme Render(const ResourceDictionary& resources, AppTheme theme) {
 } // namespace StyleSheetRenderer
 
 namespace ThemeApplier {
+// A native button keeps room around its text; a style sheet that colours a button drops its
+// native frame and that room with it, so the platform's room comes first and styles override it.
+const QString PlatformControlSheet = QStringLiteral("QPushButton { padding: 8px 12px; }\n");
+
 void Apply(QApplication& application, const RenderedTheme& theme) {
     delete application.findChild<QObject*>(QStringLiteral("ThemePaletteFilter"),
                                            Qt::FindDirectChildrenOnly);
     auto* filter = new PaletteFilter(theme.PaletteRules, &application);
     application.installEventFilter(filter);
-    application.setStyleSheet(theme.StyleSheet);
+    application.setStyleSheet(PlatformControlSheet + theme.StyleSheet);
     for (QWidget* widget : QApplication::allWidgets()) {
         if (widget->testAttribute(Qt::WA_WState_Polished)) {
             filter->ApplyTo(widget);

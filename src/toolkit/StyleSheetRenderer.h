@@ -49,6 +49,8 @@ class QApplication;
 // Applies a rendered theme to the application: the sheet, and the palette rules to each
 // widget as it is polished. A widget's own style sheet and palette still take precedence.
 namespace ThemeApplier {
+// The platform's own look of the controls, put before every rendered sheet.
+extern const QString PlatformControlSheet;
 void Apply(QApplication& application, const RenderedTheme& theme);
 // Renders the application resources for the requested theme and applies them.
 void ApplyApplicationResources(QApplication& application);

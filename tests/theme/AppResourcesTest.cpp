@@ -159,6 +159,8 @@ TEST_F(AppResourcesFixture, WidgetsTakeTheSheetAndTheirOwnValuesWin) {
     EXPECT_EQ(plain.font().pixelSize(), 14);
     EXPECT_NE(plain.font().family(), "Test Body Family");
     EXPECT_LT(plain.minimumSizeHint().height(), 44);
+    // Coloured by the sheet, a button still keeps the platform's room around its text.
+    EXPECT_GE(plain.sizeHint().height(), plain.fontMetrics().height() + 16);
     // No disabled look of the hidden default style.
     EXPECT_EQ(BackgroundOf(disabled), QColor("#1A4A1A"));
     EXPECT_EQ(BackgroundOf(own), QColor("#00DD77"));

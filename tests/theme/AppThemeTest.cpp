@@ -39,7 +39,7 @@ TEST(AppThemeTest, TheApplicationBuildsItsResourcesAndAppliesTheDarkSheet) {
     EXPECT_EQ(ApplicationTheme::RequestedTheme(), AppTheme::Dark);
     const QString sheet = StyleSheetRenderer::Render(*resources, AppTheme::Dark).StyleSheet;
     EXPECT_FALSE(sheet.isEmpty());
-    EXPECT_EQ(qApp->styleSheet(), sheet);
+    EXPECT_EQ(qApp->styleSheet(), ThemeApplier::PlatformControlSheet + sheet);
     // The fonts are registered before the application object renders: the sheet names the
     // body font's family, not its alias.
     EXPECT_TRUE(sheet.contains("font-family: \"" + FontAliases::Resolve("BodyFont") + "\""));
