@@ -14,7 +14,7 @@ fi
 if ! dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply \
         /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner \
         string:org.freedesktop.secrets 2>/dev/null | grep -q true; then
-    echo "No keyring on the session bus: starting Tovrani in a private keyring session."
+    echo "No keyring on the session bus: starting your login keyring for Tovrani."
     exec bash scripts/with-keyring.sh --user "$app" "$@"
 fi
 exec "$app" "$@"
