@@ -53,7 +53,7 @@ inline const QString LockedAlertButtonText = QStringLiteral("OK");
 // Shared by the send and receive pages.
 inline const QString CancelText = QStringLiteral("Cancel");
 inline const QString NotSupportedText =
-    QStringLiteral("Sending contacts this way is not supported on this device.");
+    QStringLiteral("Exchanging contacts this way is not supported on this device.");
 // Shared by the vault creation and vault unlock pages.
 inline const QString VaultHeading = QStringLiteral("Contact vault");
 inline const QString VaultPasswordPlaceholder = QStringLiteral("Vault password");
