@@ -1,10 +1,11 @@
 #include "AppHarness.h"
-#include "ContactStandInPage.h"
 #include "PageSteps.h"
 
 #include "pages/ContactDetailPage/ContactDetailPage.h"
+#include "pages/ContactQrPage/ContactQrPage.h"
 #include "pages/NewContactPage/NewContactPage.h"
 #include "pages/Routes.h"
+#include "pages/SendContactPage/SendContactPage.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
 
@@ -78,8 +79,6 @@ protected:
         app.Start();
         vault = app.Service<VaultService>();
         RunSync(vault->CreateAsync(VaultPassword));
-        EnsureRoute(app, Routes::SendContact);
-        EnsureRoute(app, Routes::ContactQr);
         app.GoTo(Routes::Absolute(Routes::Contacts));
     }
 
@@ -95,6 +94,20 @@ protected:
                 EXPECT_FALSE(message.contains(key)) << message.toStdString();
             }
         }
+    }
+
+    // The shown page is the given send or QR page and received the awkward name and the key,
+    // each escaped to unreserved characters.
+    void ExpectSharedCard(const QMetaObject& pageType) {
+        ContentPage* shown = app.Shell().CurrentPage();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->metaObject()->inherits(&pageType)) << shown->metaObject()->className();
+        const QString rawName = shown->property("ContactName").toString();
+        const QString rawKey = shown->property("ContactKey").toString();
+        EXPECT_TRUE(OnlyEscapedCharacters(rawName)) << rawName.toStdString();
+        EXPECT_TRUE(OnlyEscapedCharacters(rawKey));
+        EXPECT_EQ(QUrl::fromPercentEncoding(rawName.toUtf8()), AwkwardName);
+        EXPECT_EQ(QUrl::fromPercentEncoding(rawKey.toUtf8()), Base64Key);
     }
 
     NewContactPage* OpenNewContact() {
@@ -307,7 +320,9 @@ TEST_F(ContactPagesTest, NewContactSharesTheTrimmedNameAndKeyWithoutStoringThem)
     const struct {
         const char* Button;
         QString Route;
-    } cases[] = {{"SendCardButton", Routes::SendContact}, {"ShowQrButton", Routes::ContactQr}};
+        const QMetaObject& Page;
+    } cases[] = {{"SendCardButton", Routes::SendContact, SendContactPage::staticMetaObject},
+                 {"ShowQrButton", Routes::ContactQr, ContactQrPage::staticMetaObject}};
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Button);
         auto* page = OpenNewContact();
@@ -318,13 +333,7 @@ TEST_F(ContactPagesTest, NewContactSharesTheTrimmedNameAndKeyWithoutStoringThem)
         keysUsed.append(Base64Key);
         ClickButton(page, item.Button);
         ASSERT_TRUE(app.WaitForLocation("//contacts/new-contact/" + item.Route));
-
-        const ReceivedValue name = Received(app, "ContactName");
-        const ReceivedValue key = Received(app, "ContactKey");
-        EXPECT_TRUE(OnlyEscapedCharacters(name.Raw)) << name.Raw.toStdString();
-        EXPECT_TRUE(OnlyEscapedCharacters(key.Raw));
-        EXPECT_EQ(name.Decoded, AwkwardName);
-        EXPECT_EQ(key.Decoded, Base64Key);
+        ExpectSharedCard(item.Page);
         EXPECT_TRUE(vault->GetAll().isEmpty());
 
         // Back on the page, everything is as it was left.
@@ -500,7 +509,9 @@ TEST_F(ContactPagesTest, DetailSharesTheStoredNameAndKeyAndLooksTheContactUpAgai
     const struct {
         const char* Button;
         QString Route;
-    } cases[] = {{"SendCardButton", Routes::SendContact}, {"ShowQrButton", Routes::ContactQr}};
+        const QMetaObject& Page;
+    } cases[] = {{"SendCardButton", Routes::SendContact, SendContactPage::staticMetaObject},
+                 {"ShowQrButton", Routes::ContactQr, ContactQrPage::staticMetaObject}};
     Store(AwkwardName, Base64Key, QStringLiteral("first note"));
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Button);
@@ -508,12 +519,7 @@ TEST_F(ContactPagesTest, DetailSharesTheStoredNameAndKeyAndLooksTheContactUpAgai
         ASSERT_NE(page, nullptr);
         ClickButton(page, item.Button);
         ASSERT_TRUE(app.WaitForLocation("//contacts/contact-detail/" + item.Route));
-        const ReceivedValue name = Received(app, "ContactName");
-        const ReceivedValue key = Received(app, "ContactKey");
-        EXPECT_TRUE(OnlyEscapedCharacters(name.Raw)) << name.Raw.toStdString();
-        EXPECT_TRUE(OnlyEscapedCharacters(key.Raw));
-        EXPECT_EQ(name.Decoded, AwkwardName);
-        EXPECT_EQ(key.Decoded, Base64Key);
+        ExpectSharedCard(item.Page);
 
         // The contact is looked up again when the page comes back.
         auto replaced = std::make_shared<Contact>();
