@@ -57,13 +57,6 @@ void TypeKey(QWidget* page, const QString& text) {
     }
 }
 
-// The status line's text colour as drawn.
-QColor StatusColour(QWidget* page) {
-    QLabel* label = Label(page, "StatusLabel");
-    label->ensurePolished();
-    return label->palette().color(QPalette::WindowText);
-}
-
 bool OnlyEscapedCharacters(const QString& raw) {
     static const QRegularExpression unreserved(QStringLiteral("^[A-Za-z0-9._~%-]*$"));
     return unreserved.match(raw).hasMatch();
@@ -166,7 +159,7 @@ TEST_F(ContactPagesTest, NewContactOpensWithAFreshKeyThatEachNewKeyTapReplaces) 
         ClickButton(page, "NewKeyButton");
         expectKey(KeyEditor(page)->toPlainText());
         EXPECT_EQ(Shown(page, "StatusLabel"), NewContactPage::NewKeyConfirmation);
-        EXPECT_EQ(StatusColour(page), QColor(SharedTexts::NormalColorText));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
     }
 
     // Every opening is a new page with a key of its own.
@@ -244,12 +237,12 @@ TEST_F(ContactPagesTest, SaveWithAMissingNameOrKeyShowsItsMessageAndStoresNothin
         TypeKey(page, item.Key);
         ClickButton(page, "SaveButton");
         EXPECT_EQ(Shown(page, "StatusLabel"), item.Message);
-        EXPECT_EQ(StatusColour(page), QColor(SharedTexts::ErrorColorText));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::ErrorColorText));
         EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
         EXPECT_TRUE(vault->GetAll().isEmpty());
         // The normal colour comes back with the next confirmation.
         ClickButton(page, "NewKeyButton");
-        EXPECT_EQ(StatusColour(page), QColor(SharedTexts::NormalColorText));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
     }
 }
 
@@ -283,7 +276,7 @@ TEST_F(ContactPagesTest, SaveWithALockedVaultShowsTheFailureAndKeepsThePage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Shown(page, "StatusLabel").isEmpty(); }));
     EXPECT_EQ(Shown(page, "StatusLabel"),
               SharedTexts::FailurePrefix + QString::fromUtf8(VaultService::VaultLockedMessage));
-    EXPECT_EQ(StatusColour(page), QColor(SharedTexts::ErrorColorText));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::ErrorColorText));
     EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
     EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "Bob");
     EXPECT_EQ(LineEntry(page, "NoteEntry")->text(), "a note");
@@ -313,7 +306,7 @@ TEST_F(ContactPagesTest, CopyPutsTheKeyFieldOnTheClipboardExactlyAsTyped) {
     EXPECT_EQ(clipboard.Texts, QStringList{typed});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Shown(page, "StatusLabel") == NewContactPage::CopyConfirmation; }));
-    EXPECT_EQ(StatusColour(page), QColor(SharedTexts::NormalColorText));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
 }
 
 TEST_F(ContactPagesTest, NewContactSharesTheTrimmedNameAndKeyWithoutStoringThem) {
@@ -363,7 +356,7 @@ TEST_F(ContactPagesTest, ShareWithAMissingNameOrKeyShowsOneMessageAndStays) {
             ClickButton(page, button);
             QCoreApplication::processEvents();
             EXPECT_EQ(Shown(page, "StatusLabel"), NewContactPage::MissingInputMessage);
-            EXPECT_EQ(StatusColour(page), QColor(SharedTexts::ErrorColorText));
+            EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::ErrorColorText));
             EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
         }
     }
@@ -502,7 +495,7 @@ TEST_F(ContactPagesTest, DetailCopiesTheStoredKey) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Shown(page, "StatusLabel") == ContactDetailPage::CopyConfirmation; }));
     EXPECT_EQ(app.Fakes().ClipboardFake->Texts, QStringList{key});
-    EXPECT_EQ(StatusColour(page), QColor("#00DD77"));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor("#00DD77"));
 }
 
 TEST_F(ContactPagesTest, DetailSharesTheStoredNameAndKeyAndLooksTheContactUpAgainOnReturn) {
