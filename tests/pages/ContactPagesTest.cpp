@@ -26,6 +26,14 @@ const QString VaultPassword = QStringLiteral("vault pw");
 const QString Base64Key = QStringLiteral("q+/Zx9w+M0p/aB==");
 const QString AwkwardName = QStringLiteral("a&b=c? 50% +/x");
 
+// The two buttons that hand a contact to another page, on the new-contact and detail pages.
+const struct {
+    const char* Button;
+    QString Route;
+    const QMetaObject& Page;
+} ShareCases[] = {{"SendCardButton", Routes::SendContact, SendContactPage::staticMetaObject},
+                  {"ShowQrButton", Routes::ContactQr, ContactQrPage::staticMetaObject}};
+
 QStringList* CapturedLog = nullptr;
 QtMessageHandler PreviousHandler = nullptr;
 void CaptureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -310,13 +318,7 @@ TEST_F(ContactPagesTest, CopyPutsTheKeyFieldOnTheClipboardExactlyAsTyped) {
 }
 
 TEST_F(ContactPagesTest, NewContactSharesTheTrimmedNameAndKeyWithoutStoringThem) {
-    const struct {
-        const char* Button;
-        QString Route;
-        const QMetaObject& Page;
-    } cases[] = {{"SendCardButton", Routes::SendContact, SendContactPage::staticMetaObject},
-                 {"ShowQrButton", Routes::ContactQr, ContactQrPage::staticMetaObject}};
-    for (const auto& item : cases) {
+    for (const auto& item : ShareCases) {
         SCOPED_TRACE(item.Button);
         auto* page = OpenNewContact();
         ASSERT_NE(page, nullptr);
@@ -499,14 +501,8 @@ TEST_F(ContactPagesTest, DetailCopiesTheStoredKey) {
 }
 
 TEST_F(ContactPagesTest, DetailSharesTheStoredNameAndKeyAndLooksTheContactUpAgainOnReturn) {
-    const struct {
-        const char* Button;
-        QString Route;
-        const QMetaObject& Page;
-    } cases[] = {{"SendCardButton", Routes::SendContact, SendContactPage::staticMetaObject},
-                 {"ShowQrButton", Routes::ContactQr, ContactQrPage::staticMetaObject}};
     Store(AwkwardName, Base64Key, QStringLiteral("first note"));
-    for (const auto& item : cases) {
+    for (const auto& item : ShareCases) {
         SCOPED_TRACE(item.Button);
         auto* page = OpenDetail(QString::fromLatin1(QUrl::toPercentEncoding(AwkwardName)));
         ASSERT_NE(page, nullptr);
