@@ -13,3 +13,8 @@ inline QString ShareAddress(const QString& route, const QString& name, const QSt
            Routes::KeyParameter + QLatin1Char('=') +
            QString::fromLatin1(QUrl::toPercentEncoding(key));
 }
+
+// A query value of such an address as it was before escaping; absent counts as empty.
+inline QString SharedValue(const QString& value) {
+    return value.isEmpty() ? QString() : QUrl::fromPercentEncoding(value.toUtf8());
+}

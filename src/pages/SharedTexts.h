@@ -30,6 +30,7 @@ inline const QString NormalColorText = QStringLiteral("#00C853");
 inline const QString InputFrameStrokeColorText = QStringLiteral("#2A6B2A");
 // The new-contact and contact detail pages.
 inline const QString KeyCaption = QStringLiteral("Shared key");
+inline const QString CopyKeyText = QStringLiteral("Copy key");
 inline const QString SendCardText = QStringLiteral("Send card");
 inline const QString ShowQrText = QStringLiteral("Show QR");
 // The name line of a card on the QR page and the send page.

@@ -45,9 +45,8 @@ QString ClosedPortPrefix() {
 }
 
 // The colour the label's text is drawn in.
-QString TextColour(QLabel* label) {
-    label->ensurePolished();
-    return label->palette().color(QPalette::WindowText).name(QColor::HexRgb).toUpper();
+QString TextColourName(QLabel* label) {
+    return TextColour(label).name(QColor::HexRgb).toUpper();
 }
 
 class AboutPageTest : public ::testing::Test {
@@ -137,7 +136,7 @@ TEST_F(AboutPageTest, EachAnswerOfTheServerGivesItsStatusAndTheButtonBack) {
         CheckAndWait(page);
         EXPECT_EQ(Scope.Server.RequestCount(), before + 1);
         EXPECT_EQ(Shown(page, "UpdateStatusLabel"), item.Expected);
-        EXPECT_EQ(TextColour(Label(page, "UpdateStatusLabel")), item.Colour);
+        EXPECT_EQ(TextColourName(Label(page, "UpdateStatusLabel")), item.Colour);
         EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
     }
 }
@@ -149,7 +148,7 @@ TEST_F(AboutPageTest, WithoutAServerTheErrorIsShownAndTheButtonIsUsableAgain) {
     CheckAndWait(page);
     EXPECT_EQ(Shown(page, "UpdateStatusLabel"),
               "Update check failed: The update request failed: Connection refused");
-    EXPECT_EQ(TextColour(Label(page, "UpdateStatusLabel")), "#FF6B6B");
+    EXPECT_EQ(TextColourName(Label(page, "UpdateStatusLabel")), "#FF6B6B");
     EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
 
     // The page stays and can check again.
@@ -192,7 +191,7 @@ TEST_F(AboutPageTest, ANewerBuildIsOfferedAndOnlyAnHttpsAddressIsHandedToTheSyst
         ASSERT_TRUE(QTest::qWaitFor([&] { return app.Fakes().Alerts->OpenCount() == 1; }));
         // The status already names the build; the button stays disabled while the alert is open.
         EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Update available: 2.0.0, build 42.");
-        EXPECT_EQ(TextColour(Label(page, "UpdateStatusLabel")), "#FFC857");
+        EXPECT_EQ(TextColourName(Label(page, "UpdateStatusLabel")), "#FFC857");
         EXPECT_FALSE(Button(page, "CheckUpdateButton")->isEnabled());
         const Alert alert = app.Fakes().Alerts->Shown.value(0);
         EXPECT_EQ(alert.Title, "Update available");
@@ -234,7 +233,7 @@ TEST_F(AboutPageTest, TwoQuickTapsMakeOneRequest) {
     ClickButton(page, "CheckUpdateButton");
     ClickButton(page, "CheckUpdateButton");
     EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Checking for updates\u2026");
-    EXPECT_EQ(TextColour(Label(page, "UpdateStatusLabel")), "#7A9A7A");
+    EXPECT_EQ(TextColourName(Label(page, "UpdateStatusLabel")), "#7A9A7A");
     EXPECT_FALSE(Button(page, "CheckUpdateButton")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Scope.Server.RequestCount() == before + 1; }));
     Scope.Server.ReleaseAnswers();

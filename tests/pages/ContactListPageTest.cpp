@@ -2,6 +2,7 @@
 #include "OpenSslTool.h"
 #include "PageSteps.h"
 
+#include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/ContactListPage/ContactCollection.h"
 #include "pages/ContactListPage/ContactListPage.h"
 #include "pages/ContactListPage/ContactRowDelegate.h"
@@ -32,16 +33,6 @@ using namespace PageSteps;
 namespace {
 
 const QString Password = QStringLiteral("List password 1");
-
-// Stands in for a pushed page that is not part of the application yet; takes the name query
-// like the detail page.
-class StandInPage : public ContentPage {
-    Q_OBJECT
-    Q_PROPERTY(QString ContactName MEMBER ContactName)
-    Q_CLASSINFO("QueryProperty:name", "ContactName")
-public:
-    QString ContactName;
-};
 
 // The date text as the date command prints it for a time in UTC.
 QString DateCommandUtcText(const UtcDateTime& time) {
@@ -143,15 +134,6 @@ protected:
         vault = app.Service<VaultService>();
     }
 
-    // A pushed route the application does not have yet gets a stand-in page.
-    void EnsureRoute(const QString& route) {
-        if (!app.Shell().Routes().contains(route)) {
-            app.Shell().RegisterRoute(route, [](ServiceProvider&) -> std::unique_ptr<ContentPage> {
-                return std::make_unique<StandInPage>();
-            });
-        }
-    }
-
     void AddContact(const QString& name, const UtcDateTime& createdAt = UtcDateTime::Now()) {
         ::AddContact(*vault, name, createdAt);
     }
@@ -251,7 +233,6 @@ TEST_F(ContactListPageTest, AnEmptyVaultShowsTheEmptyListTextUntilAContactArrive
 }
 
 TEST_F(ContactListPageTest, SelectingARowOpensItsDetailOnceWithTheEscapedName) {
-    EnsureRoute(Routes::ContactDetail);
     OpenVault({"Anna", "A & B"});
     ContactListPage* page = ShowList();
     ASSERT_NE(page, nullptr);
@@ -261,13 +242,14 @@ TEST_F(ContactListPageTest, SelectingARowOpensItsDetailOnceWithTheEscapedName) {
     ASSERT_TRUE(app.WaitForLocation("//contacts/contact-detail")) << Location().toStdString();
     Settle();
     ASSERT_EQ(app.Shell().PushedPages().size(), 1);
-    ContentPage* detail = app.Shell().PushedPages().first();
-    EXPECT_EQ(detail->property("ContactName").toString(), "A%20%26%20B");
+    ContactDetailPage* detail = app.WaitForPage<ContactDetailPage>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->ContactName(), "A%20%26%20B");
+    EXPECT_EQ(Label(detail, "NameLabel")->text(), "A & B");
     EXPECT_TRUE(List(page)->selectionModel()->selectedIndexes().isEmpty());
 }
 
 TEST_F(ContactListPageTest, SelectingTheSameRowAgainOpensTheDetailAgain) {
-    EnsureRoute(Routes::ContactDetail);
     OpenVault({"Anna"});
     ContactListPage* page = ShowList();
     ASSERT_NE(page, nullptr);
@@ -278,8 +260,10 @@ TEST_F(ContactListPageTest, SelectingTheSameRowAgainOpensTheDetailAgain) {
         ASSERT_TRUE(app.WaitForLocation("//contacts/contact-detail")) << Location().toStdString();
         Settle();
         ASSERT_EQ(app.Shell().PushedPages().size(), 1);
-        opened.append(app.Shell().PushedPages().first());
-        EXPECT_EQ(opened.last()->property("ContactName").toString(), "Anna");
+        ContactDetailPage* detail = app.WaitForPage<ContactDetailPage>();
+        ASSERT_NE(detail, nullptr);
+        opened.append(detail);
+        EXPECT_EQ(detail->ContactName(), "Anna");
         app.GoTo(Routes::Back);
         ASSERT_TRUE(app.WaitForLocation("//contacts")) << Location().toStdString();
     }
@@ -287,7 +271,6 @@ TEST_F(ContactListPageTest, SelectingTheSameRowAgainOpensTheDetailAgain) {
 }
 
 TEST_F(ContactListPageTest, ChangesReloadTheListWithoutNavigatingAlsoWhileItIsHidden) {
-    EnsureRoute(Routes::NewContact);
     OpenVault({"Carl", "Anna"});
     ContactListPage* page = ShowList();
     ASSERT_NE(page, nullptr);
@@ -338,9 +321,6 @@ TEST_F(ContactListPageTest, EachNavigationButtonOpensItsPage) {
         {"ReceiveButton", ContactListPage::ReceiveText, "//contacts/receive-contact"},
         {"MessagesButton", ContactListPage::ShowMessagesText, "//message"},
     };
-    for (const QString& route : {Routes::NewContact, Routes::ScanContact, Routes::ReceiveContact}) {
-        EnsureRoute(route);
-    }
     OpenVault({"Anna"});
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Button);
@@ -438,14 +418,12 @@ TEST_F(ContactListPageTest, TenThousandContactsLoadAndScrollWithoutAPause) {
     EXPECT_EQ(shown.last(), names.last());
     EXPECT_EQ(shown, names);
     // Tapping far down still opens that contact.
-    EnsureRoute(Routes::ContactDetail);
     TapRow(page, Count - 1);
     ASSERT_TRUE(app.WaitForLocation("//contacts/contact-detail")) << Location().toStdString();
-    EXPECT_EQ(QUrl::fromPercentEncoding(
-                  app.Shell().PushedPages().first()->property("ContactName").toByteArray()),
-              names.last());
+    ContactDetailPage* detail = app.WaitForPage<ContactDetailPage>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(QUrl::fromPercentEncoding(detail->ContactName().toUtf8()), names.last());
+    EXPECT_EQ(Label(detail, "NameLabel")->text(), names.last());
 }
 
 } // namespace
-
-#include "ContactListPageTest.moc"

@@ -1,10 +1,11 @@
 #include "AppHarness.h"
-#include "ContactStandInPage.h"
 #include "PageSteps.h"
 
 #include "pages/ContactDetailPage/ContactDetailPage.h"
+#include "pages/ContactQrPage/ContactQrPage.h"
 #include "pages/NewContactPage/NewContactPage.h"
 #include "pages/Routes.h"
+#include "pages/SendContactPage/SendContactPage.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
 
@@ -24,6 +25,14 @@ const QString VaultPassword = QStringLiteral("vault pw");
 // A Base64 key with every character that a query must escape.
 const QString Base64Key = QStringLiteral("q+/Zx9w+M0p/aB==");
 const QString AwkwardName = QStringLiteral("a&b=c? 50% +/x");
+
+// The two buttons that hand a contact to another page, on the new-contact and detail pages.
+const struct {
+    const char* Button;
+    QString Route;
+    const QMetaObject& Page;
+} ShareCases[] = {{"SendCardButton", Routes::SendContact, SendContactPage::staticMetaObject},
+                  {"ShowQrButton", Routes::ContactQr, ContactQrPage::staticMetaObject}};
 
 QStringList* CapturedLog = nullptr;
 QtMessageHandler PreviousHandler = nullptr;
@@ -56,13 +65,6 @@ void TypeKey(QWidget* page, const QString& text) {
     }
 }
 
-// The status line's text colour as drawn.
-QColor StatusColour(QWidget* page) {
-    QLabel* label = Label(page, "StatusLabel");
-    label->ensurePolished();
-    return label->palette().color(QPalette::WindowText);
-}
-
 bool OnlyEscapedCharacters(const QString& raw) {
     static const QRegularExpression unreserved(QStringLiteral("^[A-Za-z0-9._~%-]*$"));
     return unreserved.match(raw).hasMatch();
@@ -78,8 +80,6 @@ protected:
         app.Start();
         vault = app.Service<VaultService>();
         RunSync(vault->CreateAsync(VaultPassword));
-        EnsureRoute(app, Routes::SendContact);
-        EnsureRoute(app, Routes::ContactQr);
         app.GoTo(Routes::Absolute(Routes::Contacts));
     }
 
@@ -95,6 +95,20 @@ protected:
                 EXPECT_FALSE(message.contains(key)) << message.toStdString();
             }
         }
+    }
+
+    // The shown page is the given send or QR page and received the awkward name and the key,
+    // each escaped to unreserved characters.
+    void ExpectSharedCard(const QMetaObject& pageType) {
+        ContentPage* shown = app.Shell().CurrentPage();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->metaObject()->inherits(&pageType)) << shown->metaObject()->className();
+        const QString rawName = shown->property("ContactName").toString();
+        const QString rawKey = shown->property("ContactKey").toString();
+        EXPECT_TRUE(OnlyEscapedCharacters(rawName)) << rawName.toStdString();
+        EXPECT_TRUE(OnlyEscapedCharacters(rawKey));
+        EXPECT_EQ(QUrl::fromPercentEncoding(rawName.toUtf8()), AwkwardName);
+        EXPECT_EQ(QUrl::fromPercentEncoding(rawKey.toUtf8()), Base64Key);
     }
 
     NewContactPage* OpenNewContact() {
@@ -153,7 +167,7 @@ TEST_F(ContactPagesTest, NewContactOpensWithAFreshKeyThatEachNewKeyTapReplaces) 
         ClickButton(page, "NewKeyButton");
         expectKey(KeyEditor(page)->toPlainText());
         EXPECT_EQ(Shown(page, "StatusLabel"), NewContactPage::NewKeyConfirmation);
-        EXPECT_EQ(StatusColour(page), QColor(SharedTexts::NormalColorText));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
     }
 
     // Every opening is a new page with a key of its own.
@@ -231,12 +245,12 @@ TEST_F(ContactPagesTest, SaveWithAMissingNameOrKeyShowsItsMessageAndStoresNothin
         TypeKey(page, item.Key);
         ClickButton(page, "SaveButton");
         EXPECT_EQ(Shown(page, "StatusLabel"), item.Message);
-        EXPECT_EQ(StatusColour(page), QColor(SharedTexts::ErrorColorText));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::ErrorColorText));
         EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
         EXPECT_TRUE(vault->GetAll().isEmpty());
         // The normal colour comes back with the next confirmation.
         ClickButton(page, "NewKeyButton");
-        EXPECT_EQ(StatusColour(page), QColor(SharedTexts::NormalColorText));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
     }
 }
 
@@ -270,7 +284,7 @@ TEST_F(ContactPagesTest, SaveWithALockedVaultShowsTheFailureAndKeepsThePage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Shown(page, "StatusLabel").isEmpty(); }));
     EXPECT_EQ(Shown(page, "StatusLabel"),
               SharedTexts::FailurePrefix + QString::fromUtf8(VaultService::VaultLockedMessage));
-    EXPECT_EQ(StatusColour(page), QColor(SharedTexts::ErrorColorText));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::ErrorColorText));
     EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
     EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "Bob");
     EXPECT_EQ(LineEntry(page, "NoteEntry")->text(), "a note");
@@ -300,15 +314,11 @@ TEST_F(ContactPagesTest, CopyPutsTheKeyFieldOnTheClipboardExactlyAsTyped) {
     EXPECT_EQ(clipboard.Texts, QStringList{typed});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Shown(page, "StatusLabel") == NewContactPage::CopyConfirmation; }));
-    EXPECT_EQ(StatusColour(page), QColor(SharedTexts::NormalColorText));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
 }
 
 TEST_F(ContactPagesTest, NewContactSharesTheTrimmedNameAndKeyWithoutStoringThem) {
-    const struct {
-        const char* Button;
-        QString Route;
-    } cases[] = {{"SendCardButton", Routes::SendContact}, {"ShowQrButton", Routes::ContactQr}};
-    for (const auto& item : cases) {
+    for (const auto& item : ShareCases) {
         SCOPED_TRACE(item.Button);
         auto* page = OpenNewContact();
         ASSERT_NE(page, nullptr);
@@ -318,13 +328,7 @@ TEST_F(ContactPagesTest, NewContactSharesTheTrimmedNameAndKeyWithoutStoringThem)
         keysUsed.append(Base64Key);
         ClickButton(page, item.Button);
         ASSERT_TRUE(app.WaitForLocation("//contacts/new-contact/" + item.Route));
-
-        const ReceivedValue name = Received(app, "ContactName");
-        const ReceivedValue key = Received(app, "ContactKey");
-        EXPECT_TRUE(OnlyEscapedCharacters(name.Raw)) << name.Raw.toStdString();
-        EXPECT_TRUE(OnlyEscapedCharacters(key.Raw));
-        EXPECT_EQ(name.Decoded, AwkwardName);
-        EXPECT_EQ(key.Decoded, Base64Key);
+        ExpectSharedCard(item.Page);
         EXPECT_TRUE(vault->GetAll().isEmpty());
 
         // Back on the page, everything is as it was left.
@@ -354,7 +358,7 @@ TEST_F(ContactPagesTest, ShareWithAMissingNameOrKeyShowsOneMessageAndStays) {
             ClickButton(page, button);
             QCoreApplication::processEvents();
             EXPECT_EQ(Shown(page, "StatusLabel"), NewContactPage::MissingInputMessage);
-            EXPECT_EQ(StatusColour(page), QColor(SharedTexts::ErrorColorText));
+            EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::ErrorColorText));
             EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
         }
     }
@@ -493,27 +497,18 @@ TEST_F(ContactPagesTest, DetailCopiesTheStoredKey) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Shown(page, "StatusLabel") == ContactDetailPage::CopyConfirmation; }));
     EXPECT_EQ(app.Fakes().ClipboardFake->Texts, QStringList{key});
-    EXPECT_EQ(StatusColour(page), QColor("#00DD77"));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor("#00DD77"));
 }
 
 TEST_F(ContactPagesTest, DetailSharesTheStoredNameAndKeyAndLooksTheContactUpAgainOnReturn) {
-    const struct {
-        const char* Button;
-        QString Route;
-    } cases[] = {{"SendCardButton", Routes::SendContact}, {"ShowQrButton", Routes::ContactQr}};
     Store(AwkwardName, Base64Key, QStringLiteral("first note"));
-    for (const auto& item : cases) {
+    for (const auto& item : ShareCases) {
         SCOPED_TRACE(item.Button);
         auto* page = OpenDetail(QString::fromLatin1(QUrl::toPercentEncoding(AwkwardName)));
         ASSERT_NE(page, nullptr);
         ClickButton(page, item.Button);
         ASSERT_TRUE(app.WaitForLocation("//contacts/contact-detail/" + item.Route));
-        const ReceivedValue name = Received(app, "ContactName");
-        const ReceivedValue key = Received(app, "ContactKey");
-        EXPECT_TRUE(OnlyEscapedCharacters(name.Raw)) << name.Raw.toStdString();
-        EXPECT_TRUE(OnlyEscapedCharacters(key.Raw));
-        EXPECT_EQ(name.Decoded, AwkwardName);
-        EXPECT_EQ(key.Decoded, Base64Key);
+        ExpectSharedCard(item.Page);
 
         // The contact is looked up again when the page comes back.
         auto replaced = std::make_shared<Contact>();

@@ -2,6 +2,7 @@
 #include "QrTools.h"
 
 #include "model/ContactCard.h"
+#include "pages/ContactListPage/ContactListPage.h"
 #include "pages/ContactQrPage/ContactQrPage.h"
 #include "pages/ScanContactPage/ScanContactPage.h"
 #include "pages/SharedTexts.h"
@@ -35,11 +36,6 @@ QString Query(const QString& value) {
 QByteArray HandMadeCardText(const QByteArray& nameJson, const QByteArray& keyJson) {
     const QByteArray json = "{\"Name\":\"" + nameJson + "\",\"Key\":\"" + keyJson + "\"}";
     return "TOVRANI:CARD:" + (QByteArray("\x54\x56\x43\x01", 4) + json).toBase64();
-}
-
-QColor TextColour(QLabel* label) {
-    label->ensurePolished();
-    return label->palette().color(QPalette::WindowText);
 }
 
 // The application started with an open, empty vault and the camera permission granted.
@@ -193,6 +189,12 @@ TEST_F(ContactQrPagesTest, ACardShownByTheQrPageIsScannedAndSavedWithItsKey) {
     ClickButton(page, "SaveButton");
     ASSERT_TRUE(app.WaitForLocation("//contacts"));
     const UtcDateTime after = UtcDateTime::Now();
+    // The list shows the saved contact at once.
+    ContactListPage* list = WaitForPage<ContactListPage>(app);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return ListTexts(list, "ContactsView") == QStringList{TrickyName};
+    })) << ListTexts(list, "ContactsView").join(", ").toStdString();
     ASSERT_EQ(vault->GetAll().size(), 1);
     const auto saved = vault->Get(TrickyName);
     ASSERT_NE(saved, nullptr);

@@ -2,6 +2,7 @@
 #include "OpenSslTool.h"
 #include "PageSteps.h"
 
+#include "pages/AboutPage/AboutPage.h"
 #include "pages/MessagePage/MessagePage.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
@@ -444,14 +445,11 @@ TEST_F(MessagePageTest, AFailedCopyIsShownInTheStatusLine) {
 }
 
 TEST_F(MessagePageTest, TheLinkButtonPushesTheAboutPage) {
-    if (!app.Shell().Routes().contains(Routes::About)) {
-        app.Shell().RegisterRoute(Routes::About,
-                                  [](ServiceProvider&) { return std::make_unique<ContentPage>(); });
-    }
     ASSERT_NE(Open(), nullptr);
     ClickButton(page, "LinkButton");
     EXPECT_TRUE(app.WaitForLocation("//message/about"))
         << app.Shell().CurrentLocation().toStdString();
+    EXPECT_NE(app.WaitForPage<AboutPage>(), nullptr);
     app.GoTo(Routes::Back);
     EXPECT_EQ(app.CurrentPage<MessagePage>(), page);
 }

@@ -2,9 +2,13 @@
 
 #include "AppHarness.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPalette>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -53,6 +57,22 @@ inline void ClickButton(QWidget* page, const QString& name) {
 inline QString Shown(QWidget* page, const QString& name) {
     QLabel* label = Label(page, name);
     return label != nullptr && label->isVisibleTo(page) ? label->text() : QString();
+}
+
+// The colour the label's text is drawn in.
+inline QColor TextColour(QLabel* label) {
+    label->ensurePolished();
+    return label->palette().color(QPalette::WindowText);
+}
+
+// The texts the named list view's model holds, row by row.
+inline QStringList ListTexts(QWidget* page, const QString& name) {
+    QStringList texts;
+    QListView* view = View<QListView>(page, name);
+    for (int row = 0; view != nullptr && row < view->model()->rowCount(); ++row) {
+        texts.append(view->model()->index(row, 0).data().toString());
+    }
+    return texts;
 }
 
 } // namespace PageSteps

@@ -107,10 +107,7 @@ TEST(PageScreenshotsTest, EveryPageIsDrawnInTheApplicationsLookAndSaved) {
     Shell& shell = app.Shell();
     int drawn = 0;
     for (const ShellItem& item : shell.Items()) {
-        // An item whose page is not built yet shows an empty stand-in.
-        if (!item.CreatePage) {
-            continue;
-        }
+        ASSERT_TRUE(item.CreatePage) << item.Route.toStdString();
         app.GoTo(Routes::Absolute(item.Route));
         CheckAndSave(app, item.Route, Routes::Absolute(item.Route), folder);
         ++drawn;

@@ -1,13 +1,13 @@
 #include "pages/AboutPage/AboutPage.h"
 
 #include "model/UpdateInfo.h"
+#include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/UpdateService.h"
 #include "toolkit/AppInfo.h"
 #include "toolkit/Color.h"
 #include "toolkit/Launcher.h"
-#include "toolkit/Shell.h"
 #include "ui_AboutPage.h"
 
 #include <QPointer>
@@ -153,18 +153,11 @@ QCoro::Task<> AboutPage::CheckUpdateClickedAsync() {
 
 QCoro::Task<> AboutPage::BackClickedAsync() {
     QPointer<AboutPage> self(this);
-    QString failure;
-    try {
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Back);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        // Not expected of the back navigation; shown rather than lost.
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        ShowStatus(ErrorColorText, failure);
+    const QString address = Routes::Back;
+    const std::optional<QString> failure = co_await TryGoToAsync(address);
+    // Not expected of the back navigation; shown rather than lost.
+    if (failure && self) {
+        ShowStatus(ErrorColorText, *failure);
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "model/Contact.h"
 #include "pages/InputFrame.h"
+#include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/Clipboard.h"
 #include "toolkit/Shell.h"
 #include "ui_ContactDetailPage.h"
 
@@ -14,9 +14,9 @@
 #include <QPointer>
 #include <QUrl>
 #include <exception>
+#include <optional>
 
 const QString ContactDetailPage::TitleText = QStringLiteral("Contact");
-const QString ContactDetailPage::CopyKeyText = QStringLiteral("Copy key");
 const QString ContactDetailPage::DeleteText = QStringLiteral("Delete contact");
 const QString ContactDetailPage::CopyConfirmation = QStringLiteral("Key copied.");
 const QString ContactDetailPage::DatePrefix = QStringLiteral("Created: ");
@@ -34,7 +34,7 @@ ContactDetailPage::ContactDetailPage(std::shared_ptr<VaultService> vault)
     SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
     StyleInputFrame(ui->KeyFrame);
     ui->KeyCaptionLabel->setText(SharedTexts::KeyCaption);
-    ui->CopyKeyButton->setText(CopyKeyText);
+    ui->CopyKeyButton->setText(SharedTexts::CopyKeyText);
     ui->SendCardButton->setText(SharedTexts::SendCardText);
     ui->ShowQrButton->setText(SharedTexts::ShowQrText);
     ui->DeleteButton->setText(DeleteText);
@@ -87,18 +87,9 @@ QCoro::Task<> ContactDetailPage::CopyKeyClickedAsync() {
     }
     // The stored key, whatever the editor shows.
     const QString key = _contact->Key;
-    QString failure;
-    try {
-        co_await Clipboard::Default().SetTextAsync(key);
-        if (self) {
-            ShowStatus(CopyConfirmation);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const std::optional<QString> failure = co_await TryCopyAsync(key);
     if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure);
+        ShowStatus(failure ? SharedTexts::FailurePrefix + *failure : CopyConfirmation);
     }
 }
 
@@ -108,18 +99,10 @@ QCoro::Task<> ContactDetailPage::ShareAsync(QString route) {
         co_return;
     }
     const QString address = ShareAddress(route, _contact->Name, _contact->Key);
-    QString failure;
-    try {
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(address);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        // The shell names the route only, never the query.
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure);
+    // The shell names the route only, never the query.
+    const std::optional<QString> failure = co_await TryGoToAsync(address);
+    if (failure && self) {
+        ShowStatus(SharedTexts::FailurePrefix + *failure);
     }
 }
 

@@ -21,7 +21,6 @@ class ContactDetailPage : public ContentPage {
     Q_CLASSINFO("QueryProperty:name", "ContactName")
 public:
     static const QString TitleText;
-    static const QString CopyKeyText;
     static const QString DeleteText;
     static const QString CopyConfirmation;
     static const QString DatePrefix;

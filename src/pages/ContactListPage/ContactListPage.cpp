@@ -2,17 +2,18 @@
 
 #include "pages/ContactListPage/ContactCollection.h"
 #include "pages/ContactListPage/ContactRowDelegate.h"
+#include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
 #include "toolkit/MainThread.h"
-#include "toolkit/Shell.h"
 #include "ui_ContactListPage.h"
 
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QUrl>
 #include <exception>
+#include <optional>
 
 const QString ContactListPage::EmptyListText =
     QStringLiteral("No contacts yet. Add one by hand, scan a code or receive a card.");
@@ -146,20 +147,12 @@ QCoro::Task<> ContactListPage::LockClickedAsync() {
 
 QCoro::Task<> ContactListPage::NavigateAsync(QString address) {
     QPointer<ContactListPage> self(this);
-    QString failure;
-    try {
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(address);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!self) {
+    const std::optional<QString> failure = co_await TryGoToAsync(address);
+    if (!failure || !self) {
         co_return;
     }
     try {
-        co_await self->DisplayAlertAsync(FailureTitle, failure, FailureButtonText);
+        co_await self->DisplayAlertAsync(FailureTitle, *failure, FailureButtonText);
     } catch (const std::exception& error) {
         qWarning("A navigation failure could not be shown: %s", error.what());
     }

@@ -1,16 +1,17 @@
 #include "pages/ContactQrPage/ContactQrPage.h"
 
 #include "model/ContactCard.h"
+#include "pages/PageActions.h"
 #include "pages/Routes.h"
+#include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/QrImageService.h"
-#include "toolkit/Shell.h"
 #include "ui_ContactQrPage.h"
 
 #include <QPixmap>
 #include <QPointer>
-#include <QUrl>
 #include <exception>
+#include <optional>
 
 const QString ContactQrPage::TitleText = QStringLiteral("Contact QR code");
 const QString ContactQrPage::HeadingText = QStringLiteral("Contact card");
@@ -19,12 +20,6 @@ const QString ContactQrPage::HintText =
 const QString ContactQrPage::MissingCardText =
     QStringLiteral("There is no card to show: the name or the key is missing.");
 const QString ContactQrPage::ErrorPrefix = QStringLiteral("The QR code could not be made: ");
-
-namespace {
-QString Unescaped(const QString& value) {
-    return value.isEmpty() ? QString() : QUrl::fromPercentEncoding(value.toUtf8());
-}
-} // namespace
 
 ContactQrPage::ContactQrPage() : ui(std::make_unique<Ui::ContactQrPage>()) {
     ui->setupUi(this);
@@ -40,8 +35,8 @@ ContactQrPage::~ContactQrPage() = default;
 
 void ContactQrPage::OnAppearing() {
     try {
-        const QString name = Unescaped(ContactName);
-        const QString key = Unescaped(ContactKey);
+        const QString name = SharedValue(ContactName);
+        const QString key = SharedValue(ContactKey);
         if (name.isEmpty() || key.isEmpty()) {
             ShowError(MissingCardText);
             return;
@@ -62,17 +57,10 @@ void ContactQrPage::OnBackClicked() {
 
 QCoro::Task<> ContactQrPage::BackClickedAsync() {
     QPointer<ContactQrPage> self(this);
-    QString failure;
-    try {
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Back);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        ShowError(SharedTexts::FailurePrefix + failure);
+    const QString address = Routes::Back;
+    const std::optional<QString> failure = co_await TryGoToAsync(address);
+    if (failure && self) {
+        ShowError(SharedTexts::FailurePrefix + *failure);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 
+#include "pages/InputFrame.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
@@ -26,10 +27,7 @@ CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
     ui->setupUi(this);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
-    ui->InputFrame->setStyleSheet(
-        QStringLiteral("QFrame#InputFrame { background-color: #0D1F0D; border: 1px solid %1; "
-                       "border-radius: 8px; }")
-            .arg(SharedTexts::InputFrameStrokeColorText));
+    StyleInputFrame(ui->InputFrame);
     ui->SymbolLabel->setText(SharedTexts::VaultSymbol);
     ui->HeadingLabel->setText(SharedTexts::VaultHeading);
     ui->ExplanationLabel->setText(ExplanationText);

@@ -1,18 +1,17 @@
 #include "pages/MessagePage/MessagePage.h"
 
+#include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/TextCipherService.h"
 #include "services/VaultService.h"
-#include "toolkit/Clipboard.h"
 #include "toolkit/MainThread.h"
-#include "toolkit/Shell.h"
 #include "ui_MessagePage.h"
 
 #include <QPalette>
 #include <QPointer>
 #include <QStringList>
-#include <exception>
+#include <optional>
 
 namespace {
 bool IsBlank(const QString& text) {
@@ -197,18 +196,10 @@ QCoro::Task<> MessagePage::CopyClickedAsync() {
         ui->StatusLabel->setText(NothingToCopyText);
         co_return;
     }
-    QString failure;
-    try {
-        co_await Clipboard::Default().SetTextAsync(text);
-        if (self) {
-            self->ui->StatusLabel->setText(CopiedText);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const std::optional<QString> failure = co_await TryCopyAsync(text);
     if (self) {
-        self->ui->StatusLabel->setText(SharedTexts::FailurePrefix + failure);
+        self->ui->StatusLabel->setText(failure ? SharedTexts::FailurePrefix + *failure
+                                               : CopiedText);
     }
 }
 
@@ -236,16 +227,8 @@ void MessagePage::OnLinkButtonClicked() {
 
 QCoro::Task<> MessagePage::GoToAsync(QString address) {
     QPointer<MessagePage> self(this);
-    QString failure;
-    try {
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(address);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        self->ui->StatusLabel->setText(SharedTexts::FailurePrefix + failure);
+    const std::optional<QString> failure = co_await TryGoToAsync(address);
+    if (failure && self) {
+        self->ui->StatusLabel->setText(SharedTexts::FailurePrefix + *failure);
     }
 }

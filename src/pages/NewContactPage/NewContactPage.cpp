@@ -2,17 +2,18 @@
 
 #include "model/Contact.h"
 #include "pages/InputFrame.h"
+#include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/Clipboard.h"
 #include "toolkit/Shell.h"
 #include "ui_NewContactPage.h"
 
 #include <QColor>
 #include <QPointer>
 #include <exception>
+#include <optional>
 
 const QString NewContactPage::TitleText = QStringLiteral("New contact");
 const QString NewContactPage::NameCaptionText = QStringLiteral("Name");
@@ -20,7 +21,6 @@ const QString NewContactPage::NamePlaceholderText = QStringLiteral("Contact name
 const QString NewContactPage::NoteCaptionText = QStringLiteral("Note (optional)");
 const QString NewContactPage::NotePlaceholderText = QStringLiteral("A note about this contact");
 const QString NewContactPage::NewKeyText = QStringLiteral("New key");
-const QString NewContactPage::CopyKeyText = QStringLiteral("Copy key");
 const QString NewContactPage::SaveText = QStringLiteral("Save contact");
 const QString NewContactPage::NewKeyConfirmation = QStringLiteral("A new key was generated.");
 const QString NewContactPage::CopyConfirmation = QStringLiteral("Key copied to the clipboard.");
@@ -43,7 +43,7 @@ NewContactPage::NewContactPage(std::shared_ptr<VaultService> vault)
     ui->NoteEntry->setPlaceholderText(NotePlaceholderText);
     ui->KeyCaptionLabel->setText(SharedTexts::KeyCaption);
     ui->NewKeyButton->setText(NewKeyText);
-    ui->CopyKeyButton->setText(CopyKeyText);
+    ui->CopyKeyButton->setText(SharedTexts::CopyKeyText);
     ui->SaveButton->setText(SaveText);
     ui->SendCardButton->setText(SharedTexts::SendCardText);
     ui->ShowQrButton->setText(SharedTexts::ShowQrText);
@@ -85,19 +85,15 @@ QCoro::Task<> NewContactPage::CopyKeyClickedAsync() {
     if (key.trimmed().isEmpty()) {
         co_return;
     }
-    QString failure;
-    try {
-        // Copied exactly as it stands, surrounding blanks and line breaks included.
-        co_await Clipboard::Default().SetTextAsync(key);
-        if (self) {
-            ShowStatus(CopyConfirmation, false);
-        }
+    // Copied exactly as it stands, surrounding blanks and line breaks included.
+    const std::optional<QString> failure = co_await TryCopyAsync(key);
+    if (!self) {
         co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
     }
-    if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure, true);
+    if (failure) {
+        ShowStatus(SharedTexts::FailurePrefix + *failure, true);
+    } else {
+        ShowStatus(CopyConfirmation, false);
     }
 }
 
@@ -150,18 +146,10 @@ QCoro::Task<> NewContactPage::ShareAsync(QString route) {
     }
     // Only the note stays behind; nothing is stored.
     const QString address = ShareAddress(route, name, key);
-    QString failure;
-    try {
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(address);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        // The shell names the route only, never the query.
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure, true);
+    // The shell names the route only, never the query.
+    const std::optional<QString> failure = co_await TryGoToAsync(address);
+    if (failure && self) {
+        ShowStatus(SharedTexts::FailurePrefix + *failure, true);
     }
 }
 

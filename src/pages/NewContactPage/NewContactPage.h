@@ -23,7 +23,6 @@ public:
     static const QString NoteCaptionText;
     static const QString NotePlaceholderText;
     static const QString NewKeyText;
-    static const QString CopyKeyText;
     static const QString SaveText;
     static const QString NewKeyConfirmation;
     static const QString CopyConfirmation;

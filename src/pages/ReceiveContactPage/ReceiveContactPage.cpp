@@ -1,16 +1,18 @@
 #include "pages/ReceiveContactPage/ReceiveContactPage.h"
 
 #include "model/Contact.h"
+#include "pages/ExchangeStatus.h"
+#include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
 #include "services/VaultService.h"
-#include "toolkit/Color.h"
 #include "toolkit/Shell.h"
 #include "ui_ReceiveContactPage.h"
 
 #include <QPointer>
 #include <exception>
+#include <optional>
 
 const QString ReceiveContactPage::TitleText = QStringLiteral("Receive contact");
 const QString ReceiveContactPage::SymbolText = QStringLiteral("\U0001F4E5");
@@ -68,13 +70,9 @@ void ReceiveContactPage::OnCancelClicked() {
 QCoro::Task<> ReceiveContactPage::AppearingAsync() {
     QPointer<ReceiveContactPage> self(this);
     const std::shared_ptr<IContactExchange> exchange = _exchange;
-    if (!exchange->IsSupported()) {
-        ShowStatus(SharedTexts::NotSupportedText, true);
-        ui->BusyIndicator->SetIsRunning(false);
-        co_return;
-    }
-    if (!exchange->IsEnabled()) {
-        ShowStatus(NotEnabledText, true);
+    if (const std::optional<QString> unavailable =
+            ExchangeUnavailableText(*exchange, NotEnabledText)) {
+        ShowStatus(*unavailable, true);
         ui->BusyIndicator->SetIsRunning(false);
         co_return;
     }
@@ -164,23 +162,14 @@ QCoro::Task<> ReceiveContactPage::SaveClickedAsync() {
 QCoro::Task<> ReceiveContactPage::CancelClickedAsync() {
     QPointer<ReceiveContactPage> self(this);
     _exchange->StopReceiving();
-    QString failure;
-    try {
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Back);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure, true);
+    const QString address = Routes::Back;
+    const std::optional<QString> failure = co_await TryGoToAsync(address);
+    if (failure && self) {
+        ShowStatus(SharedTexts::FailurePrefix + *failure, true);
     }
 }
 
 void ReceiveContactPage::ShowStatus(const QString& message, bool isError) {
-    const QString colour = isError ? SharedTexts::ErrorColorText : SharedTexts::NormalColorText;
-    ui->StatusLabel->setText(message);
-    ui->StatusLabel->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold;").arg(Color::FromHex(colour).ToCss()));
+    ShowExchangeStatus(ui->StatusLabel, message,
+                       isError ? SharedTexts::ErrorColorText : SharedTexts::NormalColorText);
 }

@@ -2,6 +2,7 @@
 
 #include "core/UtcDateTime.h"
 #include "model/Contact.h"
+#include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
@@ -13,6 +14,7 @@
 
 #include <QPointer>
 #include <exception>
+#include <optional>
 
 const QString ScanContactPage::TitleText = QStringLiteral("Scan contact");
 const QString ScanContactPage::ScanHintText =
@@ -177,17 +179,10 @@ QCoro::Task<> ScanContactPage::SaveClickedAsync() {
 QCoro::Task<> ScanContactPage::CancelClickedAsync() {
     QPointer<ScanContactPage> self(this);
     ui->CameraView->SetIsDetecting(false);
-    QString failure;
-    try {
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Back);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure, SharedTexts::ErrorColorText);
+    const QString address = Routes::Back;
+    const std::optional<QString> failure = co_await TryGoToAsync(address);
+    if (failure && self) {
+        ShowStatus(SharedTexts::FailurePrefix + *failure, SharedTexts::ErrorColorText);
     }
 }
 

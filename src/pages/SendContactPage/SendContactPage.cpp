@@ -1,16 +1,17 @@
 #include "pages/SendContactPage/SendContactPage.h"
 
 #include "model/ContactCard.h"
+#include "pages/ExchangeStatus.h"
+#include "pages/PageActions.h"
 #include "pages/Routes.h"
+#include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
-#include "toolkit/Color.h"
-#include "toolkit/Shell.h"
 #include "ui_SendContactPage.h"
 
 #include <QPointer>
-#include <QUrl>
 #include <exception>
+#include <optional>
 
 const QString SendContactPage::TitleText = QStringLiteral("Send contact");
 const QString SendContactPage::SymbolText = QStringLiteral("\U0001F4E1");
@@ -25,13 +26,6 @@ const QString SendContactPage::SentText =
     QStringLiteral("Card offered. Waiting for the other device...");
 const QString SendContactPage::MissingCardText =
     QStringLiteral("There is no card to send: the name or the key is missing.");
-
-namespace {
-// A query value as it was before escaping; absent counts as empty.
-QString Unescaped(const QString& value) {
-    return value.isEmpty() ? QString() : QUrl::fromPercentEncoding(value.toUtf8());
-}
-} // namespace
 
 SendContactPage::SendContactPage(std::shared_ptr<IContactExchange> exchange)
     : ui(std::make_unique<Ui::SendContactPage>()) {
@@ -64,16 +58,13 @@ void SendContactPage::OnCancelClicked() {
 QCoro::Task<> SendContactPage::AppearingAsync() {
     QPointer<SendContactPage> self(this);
     const std::shared_ptr<IContactExchange> exchange = _exchange;
-    if (!exchange->IsSupported()) {
-        ShowError(SharedTexts::NotSupportedText);
+    if (const std::optional<QString> unavailable =
+            ExchangeUnavailableText(*exchange, NotEnabledText)) {
+        ShowError(*unavailable);
         co_return;
     }
-    if (!exchange->IsEnabled()) {
-        ShowError(NotEnabledText);
-        co_return;
-    }
-    const QString name = Unescaped(_contactName);
-    const QString key = Unescaped(_contactKey);
+    const QString name = SharedValue(_contactName);
+    const QString key = SharedValue(_contactKey);
     if (name.isEmpty() || key.isEmpty()) {
         ShowError(MissingCardText);
         co_return;
@@ -100,23 +91,14 @@ QCoro::Task<> SendContactPage::AppearingAsync() {
 QCoro::Task<> SendContactPage::CancelClickedAsync() {
     QPointer<SendContactPage> self(this);
     _exchange->StopSending();
-    QString failure;
-    try {
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Back);
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        ShowError(SharedTexts::FailurePrefix + failure);
+    const QString address = Routes::Back;
+    const std::optional<QString> failure = co_await TryGoToAsync(address);
+    if (failure && self) {
+        ShowError(SharedTexts::FailurePrefix + *failure);
     }
 }
 
 void SendContactPage::ShowError(const QString& message) {
-    ui->StatusLabel->setText(message);
-    ui->StatusLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
-                                       .arg(Color::FromHex(SharedTexts::ErrorColorText).ToCss()));
+    ShowExchangeStatus(ui->StatusLabel, message, SharedTexts::ErrorColorText);
     ui->BusyIndicator->SetIsRunning(false);
 }

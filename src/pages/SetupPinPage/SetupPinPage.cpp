@@ -1,5 +1,6 @@
 #include "pages/SetupPinPage/SetupPinPage.h"
 
+#include "pages/InputFrame.h"
 #include "ui_SetupPinPage.h"
 
 #include "pages/PinTexts.h"
@@ -23,10 +24,7 @@ SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
     ui->AppNameLabel->setText(SharedTexts::AppName);
     ui->ExplanationLabel->setText(ExplanationText);
     ui->PromptLabel->setText(InitialPrompt);
-    ui->SecretFrame->setStyleSheet(
-        QStringLiteral("#SecretFrame { background-color: #0D1F0D; border: 1px solid %1; "
-                       "border-radius: 8px; }")
-            .arg(SharedTexts::InputFrameStrokeColorText));
+    StyleInputFrame(ui->SecretFrame);
     ui->SecretEntry->setPlaceholderText(PinTexts::EntryPlaceholder);
     ui->SecretEntry->setProperty(PinTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->SubmitButton->setText(InitialButtonText);

@@ -1,5 +1,6 @@
 #include "pages/UnlockPage/UnlockPage.h"
 
+#include "pages/InputFrame.h"
 #include "ui_UnlockPage.h"
 
 #include "pages/PinTexts.h"
@@ -37,10 +38,7 @@ UnlockPage::UnlockPage(std::shared_ptr<PinService> pinService)
     ui->SymbolLabel->setText(SymbolText);
     ui->AppNameLabel->setText(SharedTexts::AppName);
     ui->InstructionLabel->setText(InstructionText);
-    ui->SecretFrame->setStyleSheet(
-        QStringLiteral("#SecretFrame { background-color: #0D1F0D; border: 1px solid %1; "
-                       "border-radius: 8px; }")
-            .arg(SharedTexts::InputFrameStrokeColorText));
+    StyleInputFrame(ui->SecretFrame);
     ui->SecretEntry->setPlaceholderText(PinTexts::EntryPlaceholder);
     ui->SecretEntry->setProperty(PinTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->UnlockButton->setText(SharedTexts::UnlockText);

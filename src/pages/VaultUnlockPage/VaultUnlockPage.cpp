@@ -1,5 +1,7 @@
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
 
+#include "pages/InputFrame.h"
+#include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/LockTexts.h"
@@ -10,6 +12,7 @@
 
 #include <QPointer>
 #include <exception>
+#include <optional>
 
 const QString VaultUnlockPage::TitleText = QStringLiteral("Unlock vault");
 const QString VaultUnlockPage::SymbolText = QStringLiteral("\U0001F511");
@@ -25,10 +28,7 @@ VaultUnlockPage::VaultUnlockPage(std::shared_ptr<VaultService> vault)
     ui->setupUi(this);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
-    ui->InputFrame->setStyleSheet(
-        QStringLiteral("QFrame#InputFrame { background-color: #0D1F0D; border: 1px solid %1; "
-                       "border-radius: 8px; }")
-            .arg(SharedTexts::InputFrameStrokeColorText));
+    StyleInputFrame(ui->InputFrame);
     ui->SymbolLabel->setText(SymbolText);
     ui->HeadingLabel->setText(SharedTexts::VaultHeading);
     ui->ExplanationLabel->setText(ExplanationText);
@@ -105,17 +105,10 @@ QCoro::Task<> VaultUnlockPage::UnlockClickedAsync() {
 QCoro::Task<> VaultUnlockPage::CancelClickedAsync() {
     // The entry, the error line and the count stay as they are.
     QPointer<VaultUnlockPage> self(this);
-    QString failure;
-    try {
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Absolute(Routes::Message));
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        ShowError(SharedTexts::FailurePrefix + failure);
+    const QString address = Routes::Absolute(Routes::Message);
+    const std::optional<QString> failure = co_await TryGoToAsync(address);
+    if (failure && self) {
+        ShowError(SharedTexts::FailurePrefix + *failure);
     }
 }
 
