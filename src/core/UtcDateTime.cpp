@@ -2,6 +2,7 @@
 
 #include <QTimeZone>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -72,20 +73,24 @@ QString UtcDateTime::ToIso8601() const {
     CivilFromDays(days, year, month, day);
     const qint64 fraction = inDay % TicksPerSecond;
     inDay /= TicksPerSecond;
-    QString text = QStringLiteral("%1-%2-%3T%4:%5:%6")
-                       .arg(year, 4, 10, QLatin1Char('0'))
-                       .arg(month, 2, 10, QLatin1Char('0'))
-                       .arg(day, 2, 10, QLatin1Char('0'))
-                       .arg(inDay / 3600, 2, 10, QLatin1Char('0'))
-                       .arg(inDay / 60 % 60, 2, 10, QLatin1Char('0'))
-                       .arg(inDay % 60, 2, 10, QLatin1Char('0'));
+    // Formatted by hand: a vault save writes one date per contact.
+    char text[48];
+    int length = std::snprintf(
+        text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(year),
+        month, day, static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60),
+        static_cast<long long>(inDay % 60));
     if (fraction != 0) {
-        QString digits = QStringLiteral("%1").arg(fraction, 7, 10, QLatin1Char('0'));
-        while (digits.endsWith(u'0'))
-            digits.chop(1);
-        text += u'.' + digits;
+        qint64 digits = fraction;
+        int count = 7;
+        while (digits % 10 == 0) {
+            digits /= 10;
+            --count;
+        }
+        length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length), ".%0*lld",
+                                count, static_cast<long long>(digits));
     }
-    return text + u'Z';
+    text[length++] = 'Z';
+    return QString::fromLatin1(text, length);
 }
 
 std::optional<UtcDateTime> UtcDateTime::TryParseIso8601(const QString& text) {

@@ -59,21 +59,71 @@ QString TextOf(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QByteArray ContactsToJson(const ContactList& contacts) {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto& contact : contacts) {
-        nlohmann::ordered_json object;
-        object["Name"] = contact->Name.toStdString();
-        object["Key"] = contact->Key.toStdString();
-        object["CreatedAt"] = contact->CreatedAt.ToIso8601().toStdString();
-        object["Note"] = contact->Note ? nlohmann::ordered_json(contact->Note->toStdString())
-                                       : nlohmann::ordered_json(nullptr);
-        array.push_back(std::move(object));
+// A JSON string as the JSON library writes it: UTF-8 kept as it is, only the quote, the
+// backslash and the control characters escaped.
+void AppendJsonString(QByteArray& out, const QString& text) {
+    static const char Hex[] = "0123456789abcdef";
+    QByteArray utf8 = text.toUtf8();
+    out += '"';
+    for (const char c : std::as_const(utf8)) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (byte) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20) {
+                const char escape[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
+                out.append(escape, sizeof escape);
+            } else {
+                out += c;
+            }
+        }
     }
-    std::string text = array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-    OPENSSL_cleanse(text.data(), text.size());
-    return bytes;
+    out += '"';
+    SecretBytes::WipeByteArray(utf8);
+}
+
+// Written directly rather than through a document tree: every save writes all contacts.
+QByteArray ContactsToJson(const ContactList& contacts) {
+    QByteArray out;
+    out.reserve(contacts.size() * 160 + 2);
+    out += '[';
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
+        const Contact& contact = *contacts[i];
+        out += i == 0 ? "{\"Name\":" : ",{\"Name\":";
+        AppendJsonString(out, contact.Name);
+        out += ",\"Key\":";
+        AppendJsonString(out, contact.Key);
+        out += ",\"CreatedAt\":";
+        AppendJsonString(out, contact.CreatedAt.ToIso8601());
+        out += ",\"Note\":";
+        if (contact.Note)
+            AppendJsonString(out, *contact.Note);
+        else
+            out += "null";
+        out += '}';
+    }
+    out += ']';
+    return out;
 }
 
 // Reads the contact array straight from the parser's events: a vault of thousands of

@@ -279,6 +279,31 @@ TEST_F(VaultServiceTest, BadFilesAnswerNoAndKeepTheOpenVault) {
     }
 }
 
+TEST_F(VaultServiceTest, SavedTextsAreEscapedAsJsonRequires) {
+    // Quote, backslash, every kind of control character, DEL, slash and text beyond ASCII.
+    const QString name =
+        QString::fromUtf8("Q\"B\\S/\x01\x1f\b\f\n\r\t\x7f \xc3\xa9 \xf0\x9f\x98\x80");
+    const QString note = QStringLiteral("line 1\nline 2\t\"quoted\"");
+    WriteVaultWithOpenSsl("[]");
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    RunSync(vault.AddOrUpdateAsync(MakeContact(name, "k", note)));
+    const QByteArray json = DecryptWithOpenSsl();
+    EXPECT_TRUE(json.startsWith(QByteArray(R"([{"Name":"Q\"B\\S/\u0001\u001f\b\f\n\r\t)") +
+                                "\x7f \xc3\xa9 \xf0\x9f\x98\x80\","))
+        << json.toStdString();
+    // An independent JSON reader gives back exactly the texts that were saved.
+    const ProcessResult read = RunTool(
+        QStringLiteral("python3"),
+        {"-c", "import json,sys; d=json.loads(sys.stdin.buffer.read().decode('utf-8')); "
+               "sys.stdout.buffer.write((d[0]['Name'] + '\\0' + d[0]['Note']).encode('utf-8'))"},
+        json);
+    ASSERT_EQ(read.ExitCode, 0) << read.StdErr.toStdString();
+    EXPECT_EQ(QString::fromUtf8(read.StdOut), name + QChar(0) + note);
+    vault.Lock();
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    EXPECT_EQ(vault.Get(name)->Note, std::optional<QString>(note));
+}
+
 TEST_F(VaultServiceTest, SavesChangeOnlyTheIvAndCiphertext) {
     RunSync(vault.CreateAsync(Password));
     const QByteArray first = ReadFile(Path());
