@@ -3,6 +3,7 @@
 #include "core/ArgumentError.h"
 #include "core/Base64.h"
 #include "core/InvalidOperationError.h"
+#include "services/ContactsJsonReader.h"
 #include "services/CryptoPrimitives.h"
 #include "toolkit/AppDataDirectory.h"
 
@@ -14,7 +15,6 @@
 #include <QSaveFile>
 #include <QThreadPool>
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 #include <optional>
 #include <stdexcept>
@@ -53,10 +53,6 @@ ReadResult ReadWholeFile(const QString& path) {
     ReadResult result{true, file.readAll()};
     result.Ok = file.error() == QFileDevice::NoError;
     return result;
-}
-
-QString TextOf(const std::string& utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 // A JSON string as the JSON library writes it: UTF-8 kept as it is, only the quote, the
@@ -124,180 +120,6 @@ QByteArray ContactsToJson(const ContactList& contacts) {
     }
     out += ']';
     return out;
-}
-
-// Reads the contact array straight from the parser's events: a vault of thousands of
-// contacts is read on every unlock, and building a document tree first doubles the work.
-class ContactsReader : public nlohmann::json::json_sax_t {
-public:
-    std::optional<ContactList> Take() {
-        if (!_done)
-            return std::nullopt;
-        return std::move(_contacts);
-    }
-
-    bool null() override { return Scalar(Kind::Null, nullptr); }
-    bool boolean(bool) override { return Scalar(Kind::Other, nullptr); }
-    bool number_integer(number_integer_t) override { return Scalar(Kind::Other, nullptr); }
-    bool number_unsigned(number_unsigned_t) override { return Scalar(Kind::Other, nullptr); }
-    bool number_float(number_float_t, const string_t&) override {
-        return Scalar(Kind::Other, nullptr);
-    }
-    bool string(string_t& value) override { return Scalar(Kind::String, &value); }
-    bool binary(binary_t&) override { return false; }
-
-    bool start_object(std::size_t) override {
-        switch (_depth) {
-        case Depth::Top:
-            return false;
-        case Depth::Array:
-            _current = std::make_shared<Contact>();
-            _depth = Depth::Contact;
-            return true;
-        case Depth::Contact:
-            return EnterIgnored();
-        case Depth::Ignored:
-            ++_ignoredLevels;
-            return true;
-        }
-        return false;
-    }
-    bool end_object() override {
-        if (_depth == Depth::Contact) {
-            _contacts.append(std::move(_current));
-            _depth = Depth::Array;
-            return true;
-        }
-        return LeaveIgnored();
-    }
-    bool start_array(std::size_t) override {
-        switch (_depth) {
-        case Depth::Top:
-            _depth = Depth::Array;
-            return true;
-        case Depth::Array:
-            return false;
-        case Depth::Contact:
-            return EnterIgnored();
-        case Depth::Ignored:
-            ++_ignoredLevels;
-            return true;
-        }
-        return false;
-    }
-    bool end_array() override {
-        if (_depth == Depth::Array) {
-            _depth = Depth::Top;
-            _done = true;
-            return true;
-        }
-        return LeaveIgnored();
-    }
-    bool key(string_t& name) override {
-        if (_depth != Depth::Contact)
-            return true;
-        if (name == "Name")
-            _member = Member::Name;
-        else if (name == "Key")
-            _member = Member::Key;
-        else if (name == "CreatedAt")
-            _member = Member::CreatedAt;
-        else if (name == "Note")
-            _member = Member::Note;
-        else
-            _member = Member::Other;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
-private:
-    enum class Depth { Top, Array, Contact, Ignored };
-    enum class Member { Name, Key, CreatedAt, Note, Other };
-    enum class Kind { Null, String, Other };
-
-    bool Scalar(Kind kind, const string_t* text) {
-        switch (_depth) {
-        case Depth::Top:
-            // A top-level null is an empty vault; any other single value is not a vault.
-            _done = kind == Kind::Null;
-            return _done;
-        case Depth::Array:
-            // The writer never produces null elements; one from elsewhere is no contact.
-            return kind == Kind::Null;
-        case Depth::Contact:
-            return Assign(kind, text);
-        case Depth::Ignored:
-            return true;
-        }
-        return false;
-    }
-
-    bool Assign(Kind kind, const string_t* text) {
-        switch (_member) {
-        case Member::Name:
-        case Member::Key: {
-            if (kind == Kind::Other)
-                return false;
-            QString& target = _member == Member::Name ? _current->Name : _current->Key;
-            target = kind == Kind::String ? TextOf(*text) : QString();
-            return true;
-        }
-        case Member::CreatedAt: {
-            if (kind != Kind::String)
-                return false;
-            const auto createdAt = UtcDateTime::TryParseIso8601(TextOf(*text));
-            if (!createdAt)
-                return false;
-            _current->CreatedAt = *createdAt;
-            return true;
-        }
-        case Member::Note:
-            if (kind == Kind::Other)
-                return false;
-            if (kind == Kind::String)
-                _current->Note = TextOf(*text);
-            else
-                _current->Note.reset();
-            return true;
-        case Member::Other:
-            return true;
-        }
-        return false;
-    }
-
-    // A known member must hold a text; an unknown member's object or array is skipped whole.
-    bool EnterIgnored() {
-        if (_member != Member::Other)
-            return false;
-        _depth = Depth::Ignored;
-        _ignoredLevels = 1;
-        return true;
-    }
-    bool LeaveIgnored() {
-        if (_depth != Depth::Ignored)
-            return false;
-        if (--_ignoredLevels == 0)
-            _depth = Depth::Contact;
-        return true;
-    }
-
-    Depth _depth = Depth::Top;
-    Member _member = Member::Other;
-    int _ignoredLevels = 0;
-    bool _done = false;
-    std::shared_ptr<Contact> _current;
-    ContactList _contacts;
-};
-
-std::optional<ContactList> ContactsFromJson(const QByteArray& bytes) {
-    ContactsReader reader;
-    const bool ok = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader,
-                                              nlohmann::json::input_format_t::json, true);
-    if (!ok)
-        return std::nullopt;
-    return reader.Take();
 }
 
 bool SameName(const QString& a, const QString& b) {
@@ -411,7 +233,7 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
         const QByteArray iv = file.mid(magicSize + SaltSize, IvSize);
         SecretBytes key = DeriveKey(password, salt);
         QByteArray plaintext = DecryptBytes(file.mid(magicSize + SaltSize + IvSize), key, iv);
-        std::optional<ContactList> contacts = ContactsFromJson(plaintext);
+        std::optional<ContactList> contacts = ContactsJsonReader::Read(plaintext);
         SecretBytes::WipeByteArray(plaintext);
         if (!contacts)
             co_return false;
