@@ -86,6 +86,49 @@ TEST(AppUpdateCheckTest, ANewerBuildIsOfferedOverTheLockPageAndOnlyAcceptingOpen
     }
 }
 
+TEST(AppUpdateCheckTest, AHandOverThatFailsOrSaysNotOpenedEndsTheCheckSilently) {
+    const struct {
+        const char* Case;
+        bool Held;       // the system takes its time to answer
+        bool Answer;     // whether the system says it opened the address
+        QString Failure; // the hand-over fails with this message when not empty
+    } cases[] = {
+        // Whether the system opened the address is not read.
+        {"not opened", false, false, {}},
+        {"fails", false, true, "No application can open the address."},
+        {"slow, not opened", true, false, {}},
+        {"slow, fails", true, true, "The system gave up."},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        LockedApp run;
+        AppHarness& each = run.app;
+        FakeLauncher& launcher = *each.Fakes().LauncherFake;
+        launcher.Answer = item.Answer;
+        launcher.Failure = item.Failure;
+        if (item.Held) {
+            launcher.Hold();
+        }
+        each.Fakes().Alerts->QueueAnswer(true);
+        run.Scope.Server.Serve(ManifestOffering(7, DownloadAddress.toUtf8()));
+        each.Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !launcher.Opened.isEmpty(); }));
+        if (item.Held) {
+            ASSERT_EQ(launcher.HeldCount(), 1);
+            ASSERT_TRUE(launcher.Release());
+        }
+        // Nothing shows that the check has ended.
+        QTest::qWait(100);
+        EXPECT_EQ(launcher.Opened, QList<QUrl>{QUrl(DownloadAddress)});
+        EXPECT_EQ(launcher.HeldCount(), 0);
+        // No second alert, no error alert, no retry; the application goes on unchanged.
+        EXPECT_EQ(each.Fakes().Alerts->Shown.size(), 1);
+        EXPECT_EQ(run.Scope.Server.RequestCount(), 1);
+        EXPECT_EQ(each.Shell().CurrentLocation(), "//unlock");
+        EXPECT_EQ(each.Fakes().QuitFake->Count, 0);
+    }
+}
+
 TEST(AppUpdateCheckTest, EveryOtherOutcomeIsSilent) {
     const struct {
         const char* Case;

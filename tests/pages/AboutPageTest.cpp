@@ -208,6 +208,81 @@ TEST_F(AboutPageTest, ANewerBuildIsOfferedAndOnlyAnHttpsAddressIsHandedToTheSyst
     }
 }
 
+TEST_F(AboutPageTest, TheButtonWaitsForTheHandOverAndOnlyItsFailureIsReported) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* Case;
+        bool Held;       // the system takes its time to answer
+        bool Answer;     // whether the system says it opened the address
+        QString Failure; // the hand-over fails with this message when not empty
+        QString Expected;
+        QString Colour;
+    } cases[] = {
+        // Whether the system opened the address is not read.
+        {"not opened", false, false, {}, "Update available: 2.0.0, build 42.", "#FFC857"},
+        {"fails", false, true, "No application can open the address.",
+         "Update check failed: No application can open the address.", "#FF6B6B"},
+        {"slow, opened", true, true, {}, "Update available: 2.0.0, build 42.", "#FFC857"},
+        {"slow, not opened", true, false, {}, "Update available: 2.0.0, build 42.", "#FFC857"},
+        {"slow, fails", true, true, "The system gave up.",
+         "Update check failed: The system gave up.", "#FF6B6B"},
+    };
+    FakeLauncher& launcher = *app.Fakes().LauncherFake;
+    Scope.Server.Serve(ManifestOffering(DownloadsTo(DownloadAddress.toUtf8())));
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        launcher.Opened.clear();
+        launcher.Answer = item.Answer;
+        launcher.Failure = item.Failure;
+        if (item.Held) {
+            launcher.Hold();
+        }
+        app.Fakes().Alerts->QueueAnswer(true);
+        ClickButton(page, "CheckUpdateButton");
+        if (item.Held) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.HeldCount() == 1; }));
+            // Give a button that came back too early the time to show it.
+            QTest::qWait(50);
+            EXPECT_FALSE(Button(page, "CheckUpdateButton")->isEnabled());
+            EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Update available: 2.0.0, build 42.");
+            ASSERT_TRUE(launcher.Release());
+        }
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Button(page, "CheckUpdateButton")->isEnabled(); }));
+        EXPECT_EQ(launcher.Opened, QList<QUrl>{QUrl(DownloadAddress)});
+        EXPECT_EQ(Shown(page, "UpdateStatusLabel"), item.Expected);
+        EXPECT_EQ(TextColourName(Label(page, "UpdateStatusLabel")), item.Colour);
+    }
+    // The page stays usable and checks again.
+    launcher.Failure.clear();
+    Scope.Server.Serve(R"({"Build": 41})");
+    CheckAndWait(page);
+    EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "You have the latest version.");
+    EXPECT_EQ(app.Fakes().Alerts->Shown.size(), static_cast<qsizetype>(std::size(cases)));
+}
+
+TEST_F(AboutPageTest, AHandOverThatEndsAfterThePageIsGoneTouchesNothing) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    QPointer<AboutPage> watched(page);
+    FakeLauncher& launcher = *app.Fakes().LauncherFake;
+    launcher.Hold();
+    launcher.Failure = QStringLiteral("Too late.");
+    app.Fakes().Alerts->QueueAnswer(true);
+    Scope.Server.Serve(ManifestOffering(DownloadsTo(DownloadAddress.toUtf8())));
+    ClickButton(page, "CheckUpdateButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.HeldCount() == 1; }));
+    ClickButton(page, "BackButton");
+    ASSERT_TRUE(app.WaitForLocation("//message"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    ASSERT_TRUE(launcher.Release());
+    // Nothing to wait for but the failure's arrival, which shows nowhere.
+    QTest::qWait(100);
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//message");
+    EXPECT_EQ(app.Fakes().Alerts->Shown.size(), 1);
+}
+
 TEST_F(AboutPageTest, AManifestWithoutAVersionLeavesTheVersionOut) {
     AboutPage* page = OpenAboutPage();
     ASSERT_NE(page, nullptr);

@@ -2,14 +2,39 @@
 
 #include "toolkit/Delay.h"
 
+#include <stdexcept>
+
 QCoro::Task<> FakeClipboard::SetTextAsync(QString text) {
     Texts.append(text);
     co_return;
 }
 
+FakeLauncher::~FakeLauncher() {
+    while (Release()) {
+    }
+}
+
 QCoro::Task<bool> FakeLauncher::OpenAsync(QUrl address) {
     Opened.append(address);
-    co_return Answer;
+    Outcome outcome{Answer, Failure};
+    if (_holding) {
+        TaskCompletionSource<Outcome> waiting;
+        _held.append(waiting);
+        // Only the local outcome is read after the wait: the fake may be gone by then.
+        outcome = co_await waiting.Task();
+    }
+    if (!outcome.Failure.isEmpty()) {
+        throw std::runtime_error(outcome.Failure.toStdString());
+    }
+    co_return outcome.Answer;
+}
+
+bool FakeLauncher::Release() {
+    if (_held.isEmpty()) {
+        return false;
+    }
+    _held.takeFirst().SetResult(Outcome{Answer, Failure});
+    return true;
 }
 
 ScriptedAlertPresenter::~ScriptedAlertPresenter() {

@@ -19,12 +19,30 @@ public:
     QStringList Texts; // every text set, oldest first
 };
 
-// Records the addresses handed to the system; answers Answer.
+// Records the addresses handed to the system; answers Answer, or fails with Failure when it is
+// not empty. After Hold, each hand-over waits until the test calls Release.
 class FakeLauncher : public Launcher {
 public:
+    ~FakeLauncher() override;
     QCoro::Task<bool> OpenAsync(QUrl address) override;
+
+    void Hold() { _holding = true; }
+    // Ends the oldest waiting hand-over with the Answer and Failure of this moment. The caller
+    // resumes on the next turn of the event loop. Answers false when none waits.
+    bool Release();
+    int HeldCount() const { return static_cast<int>(_held.size()); }
+
     QList<QUrl> Opened;
     bool Answer = true;
+    QString Failure;
+
+private:
+    struct Outcome {
+        bool Answer = true;
+        QString Failure;
+    };
+    bool _holding = false;
+    QList<TaskCompletionSource<Outcome>> _held;
 };
 
 class FakeQuit : public ApplicationQuit {
