@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "FailingPages.h"
 #include "OpenSslTool.h"
 #include "PageSteps.h"
 
@@ -340,10 +341,7 @@ TEST_F(ContactListPageTest, EachNavigationButtonOpensItsPage) {
 
 TEST_F(ContactListPageTest, AFailedNavigationIsShownInAnAlertAndTheApplicationGoesOn) {
     // This application's new-contact page cannot be made.
-    app.Shell().RegisterRoute(Routes::NewContact,
-                              [](ServiceProvider&) -> std::unique_ptr<ContentPage> {
-                                  throw std::runtime_error("The page cannot be made.");
-                              });
+    app.Shell().RegisterRoute(Routes::NewContact, FailingPages::Factory());
     OpenVault({"Anna"});
     ContactListPage* page = ShowList();
     ASSERT_NE(page, nullptr);
@@ -352,7 +350,7 @@ TEST_F(ContactListPageTest, AFailedNavigationIsShownInAnAlertAndTheApplicationGo
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.Fakes().Alerts->Shown.size() == 1; }));
     const Alert alert = app.Fakes().Alerts->Shown.first();
     EXPECT_EQ(alert.Title, ContactListPage::FailureTitle);
-    EXPECT_EQ(alert.Message, "The page cannot be made.");
+    EXPECT_EQ(alert.Message, FailingPages::Message);
     EXPECT_EQ(alert.Cancel, ContactListPage::FailureButtonText);
     EXPECT_EQ(app.Fakes().Alerts->ShownOn.first(), page);
     EXPECT_EQ(Location(), "//contacts");

@@ -1,7 +1,10 @@
 #include "AppHarness.h"
+#include "FailingClipboard.h"
+#include "FailingPages.h"
 #include "PageSteps.h"
 
 #include "pages/ContactDetailPage/ContactDetailPage.h"
+#include "pages/ContactListPage/ContactListPage.h"
 #include "pages/ContactQrPage/ContactQrPage.h"
 #include "pages/NewContactPage/NewContactPage.h"
 #include "pages/Routes.h"
@@ -10,7 +13,9 @@
 #include "services/VaultService.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 #include <ctime>
@@ -589,6 +594,140 @@ TEST_F(ContactPagesTest, DetailDeleteWithTheVaultLockedMeanwhileShowsTheFailure)
     EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/contact-detail");
     ASSERT_TRUE(RunSync(vault->UnlockAsync(VaultPassword)));
     EXPECT_NE(vault->Get("Anna"), nullptr);
+}
+
+// ---- failures ----
+
+// The failing actions of both pages, as each page opens in the fixture with Anna stored.
+class ContactPagesFailureTest : public ContactPagesTest {
+protected:
+    struct PageCase {
+        const char* Page;
+        bool IsNew;
+        QString Location;
+        QColor StatusColour; // the detail page's status line has one colour
+    };
+    const PageCase pageCases[2] = {
+        {"new contact", true, "//contacts/new-contact", QColor(SharedTexts::ErrorColorText)},
+        {"detail", false, "//contacts/contact-detail", QColor("#00DD77")},
+    };
+
+    ContentPage* OpenFilled(const PageCase& item) {
+        if (item.IsNew) {
+            NewContactPage* page = OpenNewContact();
+            if (page != nullptr) {
+                TypeInto(LineEntry(page, "NameEntry"), "Anna");
+                TypeKey(page, Base64Key);
+            }
+            return page;
+        }
+        return OpenDetail("Anna");
+    }
+
+    // The page shows the failure, stays where it was and still answers a tap.
+    void ExpectFailureShown(const PageCase& item, ContentPage* page, const QString& failure) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Shown(page, "StatusLabel").isEmpty(); }));
+        EXPECT_EQ(Shown(page, "StatusLabel"), SharedTexts::FailurePrefix + failure);
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), item.StatusColour);
+        EXPECT_EQ(app.Shell().CurrentLocation(), item.Location);
+        EXPECT_EQ(app.Shell().CurrentPage(), page);
+        EXPECT_EQ(app.Fakes().QuitFake->Count, 0);
+        QStringList& copied = app.Fakes().ClipboardFake->Texts;
+        const qsizetype before = copied.size();
+        ClickButton(page, "CopyKeyButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return copied.size() == before + 1; }));
+        EXPECT_EQ(copied.last(), Base64Key);
+    }
+
+    void SetUp() override {
+        ContactPagesTest::SetUp();
+        Store("Anna", Base64Key);
+    }
+};
+
+TEST_F(ContactPagesFailureTest, AFailedCopyIsShownOnThePage) {
+    for (const auto& item : pageCases) {
+        SCOPED_TRACE(item.Page);
+        ContentPage* page = OpenFilled(item);
+        ASSERT_NE(page, nullptr);
+        Clipboard::SetDefault(std::make_shared<FailingClipboard>());
+        ClickButton(page, "CopyKeyButton");
+        QTest::qWait(0);
+        Clipboard::SetDefault(app.Fakes().ClipboardFake);
+        ExpectFailureShown(item, page, FailingClipboard::Message);
+        app.GoTo(Routes::Back);
+    }
+}
+
+TEST_F(ContactPagesFailureTest, AFailedShareNavigationIsShownOnThePage) {
+    for (const auto& share : ShareCases) {
+        app.Shell().RegisterRoute(share.Route, FailingPages::Factory());
+    }
+    for (const auto& item : pageCases) {
+        for (const auto& share : ShareCases) {
+            SCOPED_TRACE(std::string(item.Page) + " " + share.Button);
+            ContentPage* page = OpenFilled(item);
+            ASSERT_NE(page, nullptr);
+            ClickButton(page, share.Button);
+            ExpectFailureShown(item, page, FailingPages::Message);
+            EXPECT_EQ(vault->GetAll().size(), 1);
+            app.GoTo(Routes::Back);
+        }
+    }
+}
+
+// The back navigation after a save or a delete fails when the contact list page under the
+// pushed page is gone and cannot be made again: the page shows it and stays.
+TEST(ContactPagesBackFailureTest, AFailedBackNavigationIsShownOnThePage) {
+    using BrokenList = FailingPages::UnbuildablePage<ContactListPage, VaultService>;
+    const struct {
+        const char* Case;
+        bool Delete; // else save
+        QString Location;
+        QColor StatusColour;
+    } cases[] = {
+        {"save", false, "//contacts/new-contact", QColor(SharedTexts::ErrorColorText)},
+        {"delete", true, "//contacts/contact-detail", QColor("#00DD77")},
+    };
+    const auto refuseAgain = qScopeGuard([] { BrokenList::Refuse = true; });
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        BrokenList::Refuse = false;
+        AppHarness app;
+        app.ReplaceServices(&FailingPages::Replace<ContactListPage, VaultService>);
+        app.Start();
+        auto vault = app.Service<VaultService>();
+        RunSync(vault->CreateAsync(VaultPassword));
+        auto anna = std::make_shared<Contact>();
+        anna->Name = "Anna";
+        anna->Key = "anna key";
+        RunSync(vault->AddOrUpdateAsync(anna));
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        QPointer<ContactListPage> list = app.CurrentPage<ContactListPage>();
+        ASSERT_NE(list, nullptr);
+
+        app.GoTo(item.Delete ? Routes::ContactDetail + "?name=Anna" : Routes::NewContact);
+        ContentPage* page = app.Shell().CurrentPage();
+        ASSERT_EQ(app.Shell().CurrentLocation(), item.Location);
+        delete list.data();
+        BrokenList::Refuse = true;
+        if (item.Delete) {
+            app.Fakes().Alerts->QueueAnswer(true);
+            ClickButton(page, "DeleteButton");
+        } else {
+            TypeInto(LineEntry(page, "NameEntry"), "Bob");
+            ClickButton(page, "SaveButton");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Shown(page, "StatusLabel").isEmpty(); }));
+        EXPECT_EQ(Shown(page, "StatusLabel"), SharedTexts::FailurePrefix + FailingPages::Message);
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), item.StatusColour);
+        EXPECT_EQ(app.Shell().CurrentLocation(), item.Location);
+        EXPECT_EQ(app.Shell().CurrentPage(), page);
+        EXPECT_EQ(app.Fakes().QuitFake->Count, 0);
+        // The vault change itself was made.
+        EXPECT_EQ(vault->Get("Anna") == nullptr, item.Delete);
+        EXPECT_EQ(vault->Get("Bob") != nullptr, !item.Delete);
+    }
 }
 
 } // namespace

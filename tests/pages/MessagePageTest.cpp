@@ -1,11 +1,16 @@
 #include "AppHarness.h"
+#include "FailingClipboard.h"
+#include "FailingPages.h"
 #include "OpenSslTool.h"
 #include "PageSteps.h"
 
 #include "pages/AboutPage/AboutPage.h"
+#include "pages/ContactListPage/ContactListPage.h"
+#include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
+#include "pages/VaultUnlockPage/VaultUnlockPage.h"
 #include "services/TextCipherService.h"
 #include "services/VaultService.h"
 
@@ -13,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -421,14 +425,6 @@ TEST_F(MessagePageTest, CopiesTheEncryptedText) {
               QByteArray("copy me"));
 }
 
-class FailingClipboard : public Clipboard {
-public:
-    QCoro::Task<> SetTextAsync(QString) override {
-        throw std::runtime_error("The clipboard is not available.");
-        co_return;
-    }
-};
-
 TEST_F(MessagePageTest, AFailedCopyIsShownInTheStatusLine) {
     CreateVault({"Anna"});
     ASSERT_NE(Open(), nullptr);
@@ -438,10 +434,70 @@ TEST_F(MessagePageTest, AFailedCopyIsShownInTheStatusLine) {
     ClickButton(page, "CopyButton");
     Clipboard::SetDefault(app.Fakes().ClipboardFake);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Status() == SharedTexts::FailurePrefix + "The clipboard is not available."; },
-        5000))
+        [&] { return Status() == SharedTexts::FailurePrefix + FailingClipboard::Message; }, 5000))
         << Status().toStdString();
     EXPECT_EQ(app.CurrentPage<MessagePage>(), page);
+}
+
+// The page a button leads to cannot be made: the failure shows in the status line and the
+// message page stays, still working.
+TEST(MessagePageNavigationTest, AFailedNavigationIsShownInTheStatusLine) {
+    enum class Setup { NoVault, Locked, NoContacts, Contacts };
+    const struct {
+        const char* Case;
+        Setup State;
+        const char* Button;
+        void (*Break)(ServiceCollection&);
+    } cases[] = {
+        {"header, no vault", Setup::NoVault, "HeaderButton",
+         &FailingPages::Replace<CreatePasswordPage, VaultService>},
+        {"vault action, locked", Setup::Locked, "VaultActionButton",
+         &FailingPages::Replace<VaultUnlockPage, VaultService>},
+        {"vault action, no contacts", Setup::NoContacts, "VaultActionButton",
+         &FailingPages::Replace<ContactListPage, VaultService>},
+        {"header, contacts", Setup::Contacts, "HeaderButton",
+         &FailingPages::Replace<ContactListPage, VaultService>},
+        {"link", Setup::Contacts, "LinkButton", &FailingPages::Replace<AboutPage>},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        AppHarness app;
+        app.ReplaceServices(item.Break);
+        app.Start();
+        auto vault = app.Service<VaultService>();
+        if (item.State != Setup::NoVault) {
+            RunSync(vault->CreateAsync(VaultPassword));
+        }
+        if (item.State == Setup::Contacts) {
+            auto contact = std::make_shared<Contact>();
+            contact->Name = "Anna";
+            contact->Key = KeyOf("Anna");
+            RunSync(vault->AddOrUpdateAsync(contact));
+        }
+        if (item.State == Setup::Locked) {
+            vault->Lock();
+        }
+        app.GoTo("//message");
+        auto* page = app.WaitForPage<MessagePage>();
+        ASSERT_NE(page, nullptr);
+        ClickButton(page, item.Button);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Shown(page, "StatusLabel") ==
+                       SharedTexts::FailurePrefix + FailingPages::Message;
+            },
+            5000))
+            << Shown(page, "StatusLabel").toStdString();
+        EXPECT_EQ(app.Shell().CurrentLocation(), "//message");
+        EXPECT_EQ(app.CurrentPage<MessagePage>(), page);
+        EXPECT_EQ(app.Fakes().QuitFake->Count, 0);
+
+        // The page goes on answering taps.
+        ClickButton(page, "EncryptButton");
+        EXPECT_EQ(Shown(page, "StatusLabel"), item.State == Setup::Contacts
+                                                  ? MessagePage::EmptyInputText
+                                                  : MessagePage::NoContactText);
+    }
 }
 
 TEST_F(MessagePageTest, TheLinkButtonPushesTheAboutPage) {
