@@ -11,10 +11,13 @@
 
 #include <QCameraDevice>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFrame>
 #include <QMediaDevices>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTransform>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -113,6 +116,38 @@ TEST_F(ContactQrPagesTest, TheQrPageShowsTheCardAsAQrCodeThatAnIndependentReader
     EXPECT_EQ(pixmap.size(), QSize(280, 280));
     const QByteArray expected = ContactCard::ToText({TrickyName, TrickyKey}).toUtf8();
     EXPECT_EQ(QrTools::ReadWithZbar(image->grab().toImage()), expected);
+}
+
+// The image is drawn at 10 pixels per module and only then fitted into the square: the
+// shown pixels are those of qrencode's 10-pixel drawing scaled the same way, and a drawing of
+// another module size scales to other pixels.
+TEST_F(ContactQrPagesTest, TheQrPageDrawsTenPixelsPerModuleBeforeFittingTheSquare) {
+    ContactQrPage* page = OpenQrPage(TrickyName, TrickyKey);
+    ASSERT_NE(page, nullptr);
+    const QImage shown =
+        Label(page, "QrImage")->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8);
+    const QByteArray text = ContactCard::ToText({TrickyName, TrickyKey}).toUtf8();
+    const auto fitted = [&](int pixelsPerModule) {
+        return QrTools::DrawWithQrencode(text, pixelsPerModule)
+            .scaled(280, 280, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_Grayscale8);
+    };
+    EXPECT_EQ(shown, fitted(10));
+    for (const int other : {1, 9, 11}) {
+        SCOPED_TRACE(other);
+        EXPECT_NE(shown, fitted(other));
+    }
+}
+
+// A value holding what looks like an escape is decoded once only: %41 stays %41.
+TEST_F(ContactQrPagesTest, TheQrPageDecodesTheQueryValuesOnlyOnce) {
+    const QString name = QStringLiteral("100%41 & 5%");
+    const QString key = QStringLiteral("a2V5%2B");
+    ContactQrPage* page = OpenQrPage(name, key);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Shown(page, "NameLabel"), SharedTexts::CardNamePrefix + name);
+    const QByteArray read = QrTools::ReadWithZbar(Label(page, "QrImage")->pixmap().toImage());
+    EXPECT_EQ(read, ContactCard::ToText({name, key}).toUtf8());
 }
 
 TEST_F(ContactQrPagesTest, TheQrPageTakesTheQueryValuesAsTheyAreWithoutTrimming) {
@@ -279,6 +314,109 @@ TEST_F(ContactQrPagesTest, OnlyTheFirstCardIsAcceptedAndOtherCodesAreIgnored) {
     ASSERT_TRUE(ShowToCamera(page, CardCode({"Second", "k2"})));
     EXPECT_EQ(Shown(page, "CardNameLabel"), SharedTexts::ReceivedCardNamePrefix + "First");
     EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "First");
+}
+
+// The scan page reads QR codes only, turned or not, searching hard, one code a frame, in
+// UTF-8, and never light codes on a dark ground.
+TEST_F(ContactQrPagesTest, TheScanPageReadsDarkQrCodesOnlyWithItsOwnReaderOptions) {
+    ScanContactPage* page = OpenScanPage();
+    ASSERT_NE(page, nullptr);
+    const BarcodeReaderOptions options = Camera(page)->Options();
+    EXPECT_EQ(options.Formats, BarcodeFormat::QrCode);
+    EXPECT_TRUE(options.AutoRotate);
+    EXPECT_TRUE(options.TryHarder);
+    EXPECT_FALSE(options.TryInverted);
+    EXPECT_FALSE(options.Multiple);
+    EXPECT_FALSE(options.UseCode39ExtendedMode);
+    EXPECT_EQ(options.CharacterSet, QStringLiteral("UTF-8"));
+
+    QImage inverted = CardCode({"Ivy", "a2V5"});
+    inverted.invertPixels();
+    {
+        // The same frame is a readable code for a reader that looks for inverted ones.
+        CameraBarcodeReaderView reader;
+        BarcodeReaderOptions invertedToo = options;
+        invertedToo.TryInverted = true;
+        reader.SetOptions(invertedToo);
+        QStringList texts;
+        QObject::connect(&reader, &CameraBarcodeReaderView::BarcodesDetected, &reader,
+                         [&texts](const BarcodeDetectionEventArgs& args) {
+                             for (const BarcodeResult& result : args.Results)
+                                 texts.append(result.Value);
+                         });
+        ASSERT_TRUE(reader.SubmitFrame(inverted));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader.HandledFrameCount() == 1; }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(texts, QStringList{ContactCard::ToText({"Ivy", "a2V5"})});
+    }
+
+    ASSERT_TRUE(ShowToCamera(page, inverted));
+    EXPECT_FALSE(PanelShown(page));
+    EXPECT_EQ(Shown(page, "StatusLabel"), ScanContactPage::ScanHintText);
+    EXPECT_TRUE(Camera(page)->IsDetecting());
+    ASSERT_TRUE(ShowToCamera(page, CardCode({"Ivy", "a2V5"})));
+    EXPECT_TRUE(PanelShown(page));
+}
+
+// A scan page left or destroyed while a card is being decoded, or while the found card waits
+// to be shown, runs nothing afterwards: nothing is stored and nowhere is gone to.
+TEST_F(ContactQrPagesTest, NothingRunsOnAScanPageThatIsLeftOrDestroyedDuringAScan) {
+    // Large and turned, so that the thorough search takes a while.
+    const QImage slow = CardCode({"Gus", "a2V5"})
+                            .scaled(2400, 2400)
+                            .convertToFormat(QImage::Format_RGB32)
+                            .transformed(QTransform().rotate(33));
+    enum class Moment { Decoding, ResultQueued };
+    enum class Way { CancelButton, ShellBackButton, Destroyed };
+    const struct {
+        const char* Case;
+        Moment When;
+        Way How;
+    } cases[] = {
+        {"decoding, cancel", Moment::Decoding, Way::CancelButton},
+        {"decoding, top-bar back", Moment::Decoding, Way::ShellBackButton},
+        {"decoding, destroyed", Moment::Decoding, Way::Destroyed},
+        {"result queued, cancel", Moment::ResultQueued, Way::CancelButton},
+        {"result queued, destroyed", Moment::ResultQueued, Way::Destroyed},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        ScanContactPage* opened = OpenScanPage();
+        ASSERT_NE(opened, nullptr);
+        QPointer<ScanContactPage> page(opened);
+        CameraBarcodeReaderView* camera = Camera(page);
+        const qint64 before = camera->HandledFrameCount();
+        ASSERT_TRUE(
+            camera->SubmitFrame(item.When == Moment::Decoding ? slow : CardCode({"Gus", "a2V5"})));
+        if (item.When == Moment::ResultQueued) {
+            // Without running the event loop, so the found card's post stays queued.
+            const QDeadlineTimer deadline(10000);
+            while (camera->HandledFrameCount() == before && !deadline.hasExpired())
+                QThread::msleep(5);
+            ASSERT_GT(camera->HandledFrameCount(), before);
+        }
+        switch (item.How) {
+        case Way::CancelButton:
+            ClickButton(page, "CancelButton");
+            break;
+        case Way::ShellBackButton:
+            ClickView(app.Shell().findChild<QPushButton*>("ShellBackButton"));
+            break;
+        case Way::Destroyed: {
+            // Popped, then deleted before any other queued work runs.
+            auto popping = app.Shell().GoToAsync("..");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(page.isNull());
+            break;
+        }
+        }
+        // The event loop keeps running for whatever was left behind.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+        QTest::qWait(300);
+        EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts");
+        EXPECT_TRUE(vault->GetAll().isEmpty());
+        EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
+    }
 }
 
 TEST_F(ContactQrPagesTest, SavingTrimsTheNameAndReplacesAContactOfTheSameNameIgnoringCase) {

@@ -174,6 +174,19 @@ TEST_F(ExchangePagesTest, SendOffersTheCardOfExactlyTheDecodedNameAndKey) {
     EXPECT_EQ(exchange->StopSendingCount, 0);
 }
 
+// A value holding what looks like an escape is decoded once only: %41 stays %41.
+TEST_F(ExchangePagesTest, SendDecodesTheQueryValuesOnlyOnce) {
+    Start();
+    const QString name = QStringLiteral("100%41 & 5%");
+    const QString key = QStringLiteral("a2V5%2B");
+    SendContactPage* page = OpenSend(name, key);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Shown(page, "NameLabel"), SharedTexts::CardNamePrefix + name);
+    ASSERT_EQ(exchange->Sent.size(), 1);
+    EXPECT_EQ(exchange->Sent[0].Name, name);
+    EXPECT_EQ(exchange->Sent[0].Key, key);
+}
+
 TEST_F(ExchangePagesTest, SendWithoutANameOrAKeyShowsTheMissingCardAndSendsNothing) {
     Start();
     const char* cases[] = {"send-contact?name=Anna&key=", "send-contact?name=Anna",
