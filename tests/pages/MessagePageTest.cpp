@@ -219,47 +219,52 @@ TEST_F(MessagePageTest, LockingElsewhereHidesThePickerAndKeepsTheTexts) {
     }
 }
 
+// The four states of the vault that the message page tells apart.
+enum class VaultState { NoVault, Locked, NoContacts, Contacts };
+
+void PutVaultIn(VaultService& vault, VaultState state) {
+    if (state != VaultState::NoVault) {
+        RunSync(vault.CreateAsync(VaultPassword));
+    }
+    if (state == VaultState::Contacts) {
+        auto contact = std::make_shared<Contact>();
+        contact->Name = "Anna";
+        contact->Key = KeyOf("Anna");
+        RunSync(vault.AddOrUpdateAsync(contact));
+    }
+    if (state == VaultState::Locked) {
+        vault.Lock();
+    }
+}
+
 TEST(MessagePageStatesTest, EachVaultStateShowsItsTextsAndBothButtonsApplyTheGate) {
-    enum class Setup { NoVault, Locked, NoContacts, Contacts };
     const struct {
         const char* Case;
-        Setup State;
+        VaultState State;
         QString StateText;
         QString ActionText; // empty: the action button is hidden
         QString Target;
     } cases[] = {
-        {"no vault", Setup::NoVault, MessagePage::NoVaultText, SharedTexts::CreateVaultText,
+        {"no vault", VaultState::NoVault, MessagePage::NoVaultText, SharedTexts::CreateVaultText,
          "//create-vault"},
-        {"locked", Setup::Locked, SharedTexts::VaultLockedText, MessagePage::UnlockVaultButtonText,
-         "//vault-unlock"},
-        {"no contacts", Setup::NoContacts, MessagePage::NoContactsText,
+        {"locked", VaultState::Locked, SharedTexts::VaultLockedText,
+         MessagePage::UnlockVaultButtonText, "//vault-unlock"},
+        {"no contacts", VaultState::NoContacts, MessagePage::NoContactsText,
          MessagePage::AddContactsButtonText, "//contacts"},
-        {"contacts", Setup::Contacts, MessagePage::PickContactHint, QString(), "//contacts"},
+        {"contacts", VaultState::Contacts, MessagePage::PickContactHint, QString(), "//contacts"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Case);
         AppHarness app;
         app.Start();
-        auto vault = app.Service<VaultService>();
-        if (item.State != Setup::NoVault) {
-            RunSync(vault->CreateAsync(VaultPassword));
-        }
-        if (item.State == Setup::Contacts) {
-            auto contact = std::make_shared<Contact>();
-            contact->Name = "Anna";
-            contact->Key = KeyOf("Anna");
-            RunSync(vault->AddOrUpdateAsync(contact));
-        }
-        if (item.State == Setup::Locked) {
-            vault->Lock();
-        }
+        PutVaultIn(*app.Service<VaultService>(), item.State);
         app.GoTo("//message");
         auto* page = app.WaitForPage<MessagePage>();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(Shown(page, "VaultStateLabel"), item.StateText);
         auto* picker = View<QComboBox>(page, "ContactPicker");
-        EXPECT_EQ(picker->isVisible(), item.State == Setup::Contacts);
-        EXPECT_EQ(picker->count(), item.State == Setup::Contacts ? 1 : 0);
+        EXPECT_EQ(picker->isVisible(), item.State == VaultState::Contacts);
+        EXPECT_EQ(picker->count(), item.State == VaultState::Contacts ? 1 : 0);
         auto* action = Button(page, "VaultActionButton");
         EXPECT_EQ(action->isVisible(), !item.ActionText.isEmpty());
         if (!item.ActionText.isEmpty()) {
@@ -442,41 +447,28 @@ TEST_F(MessagePageTest, AFailedCopyIsShownInTheStatusLine) {
 // The page a button leads to cannot be made: the failure shows in the status line and the
 // message page stays, still working.
 TEST(MessagePageNavigationTest, AFailedNavigationIsShownInTheStatusLine) {
-    enum class Setup { NoVault, Locked, NoContacts, Contacts };
     const struct {
         const char* Case;
-        Setup State;
+        VaultState State;
         const char* Button;
         void (*Break)(ServiceCollection&);
     } cases[] = {
-        {"header, no vault", Setup::NoVault, "HeaderButton",
+        {"header, no vault", VaultState::NoVault, "HeaderButton",
          &FailingPages::Replace<CreatePasswordPage, VaultService>},
-        {"vault action, locked", Setup::Locked, "VaultActionButton",
+        {"vault action, locked", VaultState::Locked, "VaultActionButton",
          &FailingPages::Replace<VaultUnlockPage, VaultService>},
-        {"vault action, no contacts", Setup::NoContacts, "VaultActionButton",
+        {"vault action, no contacts", VaultState::NoContacts, "VaultActionButton",
          &FailingPages::Replace<ContactListPage, VaultService>},
-        {"header, contacts", Setup::Contacts, "HeaderButton",
+        {"header, contacts", VaultState::Contacts, "HeaderButton",
          &FailingPages::Replace<ContactListPage, VaultService>},
-        {"link", Setup::Contacts, "LinkButton", &FailingPages::Replace<AboutPage>},
+        {"link", VaultState::Contacts, "LinkButton", &FailingPages::Replace<AboutPage>},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Case);
         AppHarness app;
         app.ReplaceServices(item.Break);
         app.Start();
-        auto vault = app.Service<VaultService>();
-        if (item.State != Setup::NoVault) {
-            RunSync(vault->CreateAsync(VaultPassword));
-        }
-        if (item.State == Setup::Contacts) {
-            auto contact = std::make_shared<Contact>();
-            contact->Name = "Anna";
-            contact->Key = KeyOf("Anna");
-            RunSync(vault->AddOrUpdateAsync(contact));
-        }
-        if (item.State == Setup::Locked) {
-            vault->Lock();
-        }
+        PutVaultIn(*app.Service<VaultService>(), item.State);
         app.GoTo("//message");
         auto* page = app.WaitForPage<MessagePage>();
         ASSERT_NE(page, nullptr);
@@ -494,7 +486,7 @@ TEST(MessagePageNavigationTest, AFailedNavigationIsShownInTheStatusLine) {
 
         // The page goes on answering taps.
         ClickButton(page, "EncryptButton");
-        EXPECT_EQ(Shown(page, "StatusLabel"), item.State == Setup::Contacts
+        EXPECT_EQ(Shown(page, "StatusLabel"), item.State == VaultState::Contacts
                                                   ? MessagePage::EmptyInputText
                                                   : MessagePage::NoContactText);
     }
