@@ -22,15 +22,10 @@
 namespace PinPageSteps {
 
 inline QLineEdit* Entry(QWidget* page) {
-    return page->findChild<QLineEdit*>(QStringLiteral("SecretEntry"));
+    return PageSteps::LineEntry(page, QStringLiteral("SecretEntry"));
 }
-inline QLabel* Label(QWidget* page, const char* name) {
-    return page->findChild<QLabel*>(QString::fromLatin1(name));
-}
-inline QPushButton* Button(QWidget* page, const char* name) {
-    return page->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
+using PageSteps::Button;
+using PageSteps::Label;
 using PageSteps::WaitForPage;
 
 // Empties the entry and types text as keys.
@@ -48,8 +43,7 @@ inline void PressReturn(QWidget* page) {
 
 // The status line as the user sees it: its text when shown, else the empty text.
 inline QString Status(QWidget* page) {
-    QLabel* status = Label(page, "StatusLabel");
-    return status != nullptr && status->isVisibleTo(page) ? status->text() : QString();
+    return PageSteps::Shown(page, QStringLiteral("StatusLabel"));
 }
 
 // A PIN in the store as PinService writes it.
