@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "PageSteps.h"
 
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/SharedTexts.h"
@@ -15,15 +16,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using PageSteps::View;
+using PageSteps::WaitForPage;
+
 namespace {
 
 const QString RightPassword = QStringLiteral("Sesame 7");
-
-template <typename T> T* View(QWidget* page, const char* name) {
-    auto* view = page->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(view, nullptr) << name;
-    return view;
-}
 
 QLineEdit* Entry(QWidget* page) {
     return View<QLineEdit>(page, "SecretEntry");
@@ -35,26 +33,13 @@ QLabel* Prompt(QWidget* page) {
     return View<QLabel>(page, "PromptLabel");
 }
 
-// The visible page once it is a TPage (null on timeout).
-template <typename TPage> TPage* WaitForPage(AppHarness& app) {
-    if (!QTest::qWaitFor([&] { return app.CurrentPage<TPage>() != nullptr; }, 5000)) {
-        return nullptr;
-    }
-    return app.CurrentPage<TPage>();
-}
-
 void Type(QLineEdit* entry, const QString& text) {
     entry->setFocus();
     QTest::keyClicks(entry, text);
 }
 
 void Click(QWidget* button) {
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    PageSteps::ClickView(button);
 }
 
 // The application started, with the vault in a private data directory.
@@ -217,7 +202,7 @@ TEST_F(VaultPagesTest, AConfirmationDifferingInCaseStartsOver) {
 TEST_F(VaultPagesTest, CreateOverAnExistingVaultFileShowsTheVaultsMessageAndStartsOver) {
     RunSync(vault->CreateAsync(RightPassword));
     vault->Lock();
-    const QByteArray before = FileBytes(VaultService::VaultFilePath());
+    const QByteArray before = ReadFileBytes(VaultService::VaultFilePath());
     ASSERT_FALSE(before.isEmpty());
 
     auto* page = OpenCreatePage();
@@ -236,7 +221,7 @@ TEST_F(VaultPagesTest, CreateOverAnExistingVaultFileShowsTheVaultsMessageAndStar
     EXPECT_EQ(Entry(page)->text(), "");
     EXPECT_EQ(app.Shell().CurrentLocation(), "//create-vault");
     EXPECT_FALSE(vault->IsUnlocked());
-    EXPECT_EQ(FileBytes(VaultService::VaultFilePath()), before);
+    EXPECT_EQ(ReadFileBytes(VaultService::VaultFilePath()), before);
 }
 
 TEST_F(VaultPagesTest, TheReturnKeyDoesNothingOnTheCreatePage) {

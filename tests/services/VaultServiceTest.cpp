@@ -25,11 +25,6 @@ const QString Password = QStringLiteral("pässword 1");
 const QByteArray FixedSalt = BytesOfHex("000102030405060708090a0b0c0d0e0f");
 const QByteArray FixedIv = BytesOfHex("f0e0d0c0b0a090807060504030201000");
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -94,7 +89,7 @@ protected:
 
     // The plaintext of the vault file, decrypted by openssl with the fixed salt's key.
     QByteArray DecryptWithOpenSsl() {
-        const QByteArray file = ReadFile(Path());
+        const QByteArray file = ReadFileBytes(Path());
         EXPECT_EQ(file.mid(M, 16), FixedSalt);
         const auto plaintext =
             OpenSslTool::AesCbc(false, file.mid(M + 32), OpenSslKey(), file.mid(M + 16, 16));
@@ -153,8 +148,8 @@ TEST_F(VaultServiceTest, CreateMakesAnEmptyUnlockedVaultWithoutChanged) {
     EXPECT_TRUE(vault.IsUnlocked());
     EXPECT_TRUE(vault.VaultExists());
     EXPECT_TRUE(vault.GetAll().isEmpty());
-    EXPECT_EQ(ReadFile(Path()).size(), M + 48);
-    EXPECT_TRUE(ReadFile(Path()).startsWith("TOVRANI-VAULT-1"));
+    EXPECT_EQ(ReadFileBytes(Path()).size(), M + 48);
+    EXPECT_TRUE(ReadFileBytes(Path()).startsWith("TOVRANI-VAULT-1"));
     EXPECT_EQ(changed.count(), 0);
 }
 
@@ -168,7 +163,7 @@ TEST_F(VaultServiceTest, CreateRefusesAnEmptyPasswordAndAnExistingFile) {
     ExpectFailure<InvalidOperationError>([&] { RunSync(vault.CreateAsync(Password)); },
                                          VaultService::VaultExistsMessage);
     EXPECT_FALSE(vault.IsUnlocked());
-    EXPECT_EQ(ReadFile(Path()), QByteArray("anything"));
+    EXPECT_EQ(ReadFileBytes(Path()), QByteArray("anything"));
 }
 
 TEST_F(VaultServiceTest, UnlocksAFileAssembledWithOpenSsl) {
@@ -250,7 +245,7 @@ TEST_F(VaultServiceTest, BadFilesAnswerNoAndKeepTheOpenVault) {
     EXPECT_FALSE(RunSync(vault.UnlockAsync(Password))); // no file yet
     RunSync(vault.CreateAsync(Password));
     RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
-    const QByteArray good = ReadFile(Path());
+    const QByteArray good = ReadFileBytes(Path());
     QByteArray foreignMagic = good;
     foreignMagic[0] = 'X';
 
@@ -306,10 +301,10 @@ TEST_F(VaultServiceTest, SavedTextsAreEscapedAsJsonRequires) {
 
 TEST_F(VaultServiceTest, SavesChangeOnlyTheIvAndCiphertext) {
     RunSync(vault.CreateAsync(Password));
-    const QByteArray first = ReadFile(Path());
+    const QByteArray first = ReadFileBytes(Path());
     RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
     RunSync(vault.DeleteAsync("Ann"));
-    const QByteArray second = ReadFile(Path());
+    const QByteArray second = ReadFileBytes(Path());
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(first.left(M + 16), second.left(M + 16));
     EXPECT_NE(first.mid(M + 16, 16), second.mid(M + 16, 16));
@@ -342,7 +337,7 @@ TEST_F(VaultServiceTest, AddOrUpdateReplacesByNameIgnoringCase) {
 TEST_F(VaultServiceTest, AddOrUpdateRefusesBlankNamesAndKeys) {
     RunSync(vault.CreateAsync(Password));
     RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
-    const QByteArray before = ReadFile(Path());
+    const QByteArray before = ReadFileBytes(Path());
     QSignalSpy changed(&vault, &VaultService::Changed);
     const struct {
         std::shared_ptr<Contact> Entry;
@@ -360,19 +355,19 @@ TEST_F(VaultServiceTest, AddOrUpdateRefusesBlankNamesAndKeys) {
     EXPECT_EQ(vault.Get("Ann")->Key, QStringLiteral("k"));
     EXPECT_EQ(vault.GetAll().size(), 1);
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(ReadFile(Path()), before);
+    EXPECT_EQ(ReadFileBytes(Path()), before);
 }
 
 TEST_F(VaultServiceTest, DeleteRemovesByNameIgnoringCase) {
     RunSync(vault.CreateAsync(Password));
     RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
     RunSync(vault.AddOrUpdateAsync(MakeContact("Bob")));
-    const QByteArray before = ReadFile(Path());
+    const QByteArray before = ReadFileBytes(Path());
     QSignalSpy changed(&vault, &VaultService::Changed);
 
     EXPECT_FALSE(RunSync(vault.DeleteAsync("Cy")));
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(ReadFile(Path()), before); // nothing written
+    EXPECT_EQ(ReadFileBytes(Path()), before); // nothing written
 
     EXPECT_TRUE(RunSync(vault.DeleteAsync("aNN")));
     EXPECT_EQ(changed.count(), 1);
@@ -441,7 +436,7 @@ TEST_F(VaultServiceTest, FailedCreateSaveLeavesTheVaultOpenWithoutAFile) {
 TEST_F(VaultServiceTest, FailedSaveKeepsTheChangeInMemoryAndThePreviousFile) {
     RunSync(vault.CreateAsync(Password));
     RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
-    const QByteArray before = ReadFile(Path());
+    const QByteArray before = ReadFileBytes(Path());
     QSignalSpy changed(&vault, &VaultService::Changed);
     {
         FileSizeLimit full(64);
@@ -450,7 +445,7 @@ TEST_F(VaultServiceTest, FailedSaveKeepsTheChangeInMemoryAndThePreviousFile) {
     }
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(Names(vault.GetAll()), QStringList{"Bob"});
-    EXPECT_EQ(ReadFile(Path()), before);
+    EXPECT_EQ(ReadFileBytes(Path()), before);
     EXPECT_EQ(QDir(dataHome.AppDataPath()).entryList(QDir::Files), QStringList{"contacts.vault"});
     {
         VaultService reader;

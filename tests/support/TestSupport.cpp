@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -36,6 +37,11 @@ ProcessResult RunTool(const QString& program, const QStringList& arguments,
     result.StdOut = process.readAllStandardOutput();
     result.StdErr = process.readAllStandardError();
     return result;
+}
+
+QByteArray ReadFileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString HexOf(const QByteArray& bytes) {

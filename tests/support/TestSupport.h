@@ -93,5 +93,8 @@ struct ProcessResult {
 ProcessResult RunTool(const QString& program, const QStringList& arguments,
                       const QByteArray& standardInput = {});
 
+// The whole file, or nothing when it cannot be read.
+QByteArray ReadFileBytes(const QString& path);
+
 QString HexOf(const QByteArray& bytes);
 QByteArray BytesOfHex(const QString& hex);
