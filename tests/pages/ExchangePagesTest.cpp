@@ -38,11 +38,7 @@ QString SendAddress(const QString& name, const QString& key) {
 // The colour the status line is drawn in.
 QColor TextColour(QWidget* page, const QString& name) {
     QLabel* label = Label(page, name);
-    if (label == nullptr) {
-        return {};
-    }
-    label->ensurePolished();
-    return label->palette().color(label->foregroundRole());
+    return label != nullptr ? PageSteps::TextColour(label) : QColor();
 }
 
 bool Spinning(QWidget* page) {
