@@ -1,12 +1,12 @@
 #include "app/App.h"
 
 #include "app/AppShell.h"
+#include "device/Delay.h"
+#include "device/Launcher.h"
+#include "device/MainThread.h"
 #include "pages/AboutPage/AboutPage.h"
 #include "resources/theme/AppResources.h"
 #include "services/UpdateService.h"
-#include "toolkit/Delay.h"
-#include "toolkit/Launcher.h"
-#include "toolkit/MainThread.h"
 #include "toolkit/Shell.h"
 #include "toolkit/StyleSheetRenderer.h"
 

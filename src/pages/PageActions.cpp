@@ -1,6 +1,6 @@
 #include "pages/PageActions.h"
 
-#include "toolkit/Clipboard.h"
+#include "device/Clipboard.h"
 #include "toolkit/Shell.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #include "services/BiometricService.h"
 
-#include "toolkit/BiometricBackend.h"
+#include "device/BiometricBackend.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "toolkit/BiometricAvailability.h"
-#include "toolkit/BiometricRequest.h"
-#include "toolkit/BiometricResult.h"
+#include "device/BiometricAvailability.h"
+#include "device/BiometricRequest.h"
+#include "device/BiometricResult.h"
 
 #include <QCoroTask>
 

@@ -2,9 +2,9 @@
 
 #include "core/Base64.h"
 #include "core/SecretBytes.h"
+#include "device/SecureStorage.h"
 #include "services/BiometricService.h"
 #include "services/LockTexts.h"
-#include "toolkit/SecureStorage.h"
 
 #include <cstring>
 #include <exception>

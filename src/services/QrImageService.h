@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/ImageSource.h"
+#include "device/ImageSource.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "services/UpdateService.h"
 
-#include "toolkit/AppInfo.h"
+#include "device/AppInfo.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -3,9 +3,9 @@
 #include "core/ArgumentError.h"
 #include "core/Base64.h"
 #include "core/InvalidOperationError.h"
+#include "device/AppDataDirectory.h"
 #include "services/ContactsJsonReader.h"
 #include "services/CryptoPrimitives.h"
-#include "toolkit/AppDataDirectory.h"
 
 #include <QCoroFuture>
 #include <QDir>

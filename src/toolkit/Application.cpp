@@ -1,7 +1,7 @@
 #include "toolkit/Application.h"
 
 #include "core/InvalidOperationError.h"
-#include "toolkit/ApplicationQuit.h"
+#include "device/ApplicationQuit.h"
 
 #include <QPointer>
 

@@ -2,9 +2,9 @@
 #include "UpdateServerScope.h"
 
 #include "app/App.h"
+#include "device/Delay.h"
 #include "pages/UnlockPage/UnlockPage.h"
 #include "services/PinService.h"
-#include "toolkit/Delay.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -2,9 +2,9 @@
 #include "PageSteps.h"
 #include "UpdateServerScope.h"
 
+#include "device/AppInfo.h"
 #include "pages/AboutPage/AboutPage.h"
 #include "pages/SharedTexts.h"
-#include "toolkit/AppInfo.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,10 +2,10 @@
 #include "PinPageSteps.h"
 
 #include "core/Base64.h"
+#include "device/SecureStorage.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/UnlockPage/UnlockPage.h"
 #include "services/PinService.h"
-#include "toolkit/SecureStorage.h"
 
 #include <gtest/gtest.h>
 

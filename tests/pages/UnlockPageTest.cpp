@@ -1,12 +1,12 @@
 #include "PinPageSteps.h"
 
+#include "device/Delay.h"
 #include "pages/PinTexts.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
 #include "pages/UnlockPage/UnlockPage.h"
 #include "services/LockTexts.h"
 #include "services/PinService.h"
-#include "toolkit/Delay.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "AppHarness.h"
 #include "PageSteps.h"
 
+#include "device/Delay.h"
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/SharedTexts.h"
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
 #include "services/LockTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/Delay.h"
 
 #include <QElapsedTimer>
 #include <QFile>

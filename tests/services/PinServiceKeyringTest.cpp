@@ -1,8 +1,8 @@
 #include "PinDigestTool.h"
 #include "TestSupport.h"
 #include "core/Base64.h"
+#include "device/SecureStorage.h"
 #include "services/PinService.h"
-#include "toolkit/SecureStorage.h"
 
 #include <gtest/gtest.h>
 

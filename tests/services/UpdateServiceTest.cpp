@@ -1,5 +1,5 @@
 #include "services/UpdateService.h"
-#include "toolkit/AppInfo.h"
+#include "device/AppInfo.h"
 
 #include "TestSupport.h"
 #include "UpdateServerScope.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Clipboard.h"
+#include "device/Clipboard.h"
 
 #include <QString>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/BiometricBackend.h"
-#include "toolkit/IBiometricBackend.h"
+#include "device/BiometricBackend.h"
+#include "device/IBiometricBackend.h"
 
 #include <QList>
 #include <memory>

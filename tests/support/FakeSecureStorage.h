@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/ISecureStorage.h"
-#include "toolkit/SecureStorage.h"
+#include "device/ISecureStorage.h"
+#include "device/SecureStorage.h"
 
 #include <QMap>
 #include <QSet>

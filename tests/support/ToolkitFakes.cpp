@@ -1,6 +1,6 @@
 #include "ToolkitFakes.h"
 
-#include "toolkit/Delay.h"
+#include "device/Delay.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "device/ApplicationQuit.h"
+#include "device/CameraPermission.h"
+#include "device/Clipboard.h"
+#include "device/Launcher.h"
 #include "toolkit/AlertPresenter.h"
-#include "toolkit/ApplicationQuit.h"
-#include "toolkit/CameraPermission.h"
-#include "toolkit/Clipboard.h"
-#include "toolkit/Launcher.h"
 #include "toolkit/TaskCompletionSource.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "toolkit/CameraBarcodeReaderView.h"
 #include "QrTools.h"
+#include "device/CameraPermission.h"
 #include "toolkit/ApplicationBuilder.h"
-#include "toolkit/CameraPermission.h"
 
 #include <QCameraDevice>
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 #include "ToolkitFakes.h"
 
 #include "core/ArgumentError.h"
-#include "toolkit/Delay.h"
+#include "device/Delay.h"
+#include "device/MainThread.h"
 #include "toolkit/FontAliases.h"
 #include "toolkit/FontRegistry.h"
-#include "toolkit/MainThread.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 #include "pages/AboutPage/AboutPage.h"
 
+#include "device/AppInfo.h"
+#include "device/Launcher.h"
 #include "model/UpdateInfo.h"
 #include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/UpdateService.h"
-#include "toolkit/AppInfo.h"
 #include "toolkit/Color.h"
-#include "toolkit/Launcher.h"
 #include "ui_AboutPage.h"
 
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "pages/ContactListPage/ContactListPage.h"
 
+#include "device/MainThread.h"
 #include "pages/ContactListPage/ContactCollection.h"
 #include "pages/ContactListPage/ContactRowDelegate.h"
 #include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/MainThread.h"
 #include "ui_ContactListPage.h"
 
 #include <QItemSelectionModel>

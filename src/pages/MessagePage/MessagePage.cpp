@@ -1,11 +1,11 @@
 #include "pages/MessagePage/MessagePage.h"
 
+#include "device/MainThread.h"
 #include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/TextCipherService.h"
 #include "services/VaultService.h"
-#include "toolkit/MainThread.h"
 #include "ui_MessagePage.h"
 
 #include <QPalette>

@@ -1,14 +1,14 @@
 #include "pages/ScanContactPage/ScanContactPage.h"
 
 #include "core/UtcDateTime.h"
+#include "device/CameraPermission.h"
+#include "device/MainThread.h"
 #include "model/Contact.h"
 #include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/CameraPermission.h"
 #include "toolkit/Color.h"
-#include "toolkit/MainThread.h"
 #include "toolkit/Shell.h"
 #include "ui_ScanContactPage.h"
 

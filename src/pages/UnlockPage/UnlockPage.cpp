@@ -3,14 +3,14 @@
 #include "pages/InputFrame.h"
 #include "ui_UnlockPage.h"
 
+#include "device/Delay.h"
+#include "device/SecureStorage.h"
 #include "pages/PinTexts.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/LockTexts.h"
 #include "services/PinService.h"
 #include "toolkit/Application.h"
-#include "toolkit/Delay.h"
-#include "toolkit/SecureStorage.h"
 #include "toolkit/Shell.h"
 
 #include <QPointer>

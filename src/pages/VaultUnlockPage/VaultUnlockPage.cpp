@@ -1,12 +1,12 @@
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
 
+#include "device/Delay.h"
 #include "pages/InputFrame.h"
 #include "pages/PageActions.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/LockTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/Delay.h"
 #include "toolkit/Shell.h"
 #include "ui_VaultUnlockPage.h"
 

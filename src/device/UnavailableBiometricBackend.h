@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/IBiometricBackend.h"
+#include "device/IBiometricBackend.h"
 
 // The backend of platforms without a biometric interface for this application (the Linux
 // desktop): never available, and it never shows a prompt.

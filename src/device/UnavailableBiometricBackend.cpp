@@ -1,4 +1,4 @@
-#include "toolkit/UnavailableBiometricBackend.h"
+#include "device/UnavailableBiometricBackend.h"
 
 QCoro::Task<BiometricAvailability> UnavailableBiometricBackend::GetAvailabilityAsync() {
     co_return BiometricAvailability::NotAvailable;

@@ -1,6 +1,6 @@
-#include "toolkit/SecureStorage.h"
+#include "device/SecureStorage.h"
 
-#include "toolkit/KeychainSecureStorage.h"
+#include "device/KeychainSecureStorage.h"
 
 namespace {
 std::shared_ptr<ISecureStorage>& Current() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/PermissionStatus.h"
+#include "device/PermissionStatus.h"
 
 #include <QCoroTask>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "toolkit/Launcher.h"
+#include "device/Launcher.h"
 
 #include "core/ArgumentError.h"
 

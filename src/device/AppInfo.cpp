@@ -1,4 +1,4 @@
-#include "toolkit/AppInfo.h"
+#include "device/AppInfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/Delay.h"
+#include "device/Delay.h"
 
 #include <QCoroTimer>
 #include <QTimer>

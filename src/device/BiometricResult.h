@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/BiometricStatus.h"
+#include "device/BiometricStatus.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "toolkit/BiometricBackend.h"
+#include "device/BiometricBackend.h"
 
-#include "toolkit/UnavailableBiometricBackend.h"
+#include "device/UnavailableBiometricBackend.h"
 
 namespace {
 std::shared_ptr<IBiometricBackend>& Current() {

@@ -1,4 +1,4 @@
-#include "toolkit/ImageSource.h"
+#include "device/ImageSource.h"
 
 #include <QBuffer>
 #include <QImageReader>

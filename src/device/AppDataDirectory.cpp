@@ -1,4 +1,4 @@
-#include "toolkit/AppDataDirectory.h"
+#include "device/AppDataDirectory.h"
 
 #include <QStandardPaths>
 

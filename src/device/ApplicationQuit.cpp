@@ -1,4 +1,4 @@
-#include "toolkit/ApplicationQuit.h"
+#include "device/ApplicationQuit.h"
 
 #include <QCoreApplication>
 

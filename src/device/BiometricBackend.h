@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/IBiometricBackend.h"
+#include "device/IBiometricBackend.h"
 
 #include <memory>
 

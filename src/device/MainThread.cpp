@@ -1,4 +1,4 @@
-#include "toolkit/MainThread.h"
+#include "device/MainThread.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "toolkit/SecureStorage.h"
+#include "device/SecureStorage.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

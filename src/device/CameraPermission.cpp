@@ -1,4 +1,4 @@
-#include "toolkit/CameraPermission.h"
+#include "device/CameraPermission.h"
 
 #include <QCameraDevice>
 #include <QMediaDevices>

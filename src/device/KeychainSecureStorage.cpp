@@ -1,4 +1,4 @@
-#include "toolkit/KeychainSecureStorage.h"
+#include "device/KeychainSecureStorage.h"
 
 #include <QCoreApplication>
 #include <QObject>

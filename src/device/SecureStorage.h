@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/ISecureStorage.h"
+#include "device/ISecureStorage.h"
 
 #include <memory>
 

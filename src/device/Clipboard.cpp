@@ -1,4 +1,4 @@
-#include "toolkit/Clipboard.h"
+#include "device/Clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/ISecureStorage.h"
+#include "device/ISecureStorage.h"
 
 // Secure storage in the system keyring (the Secret Service on Linux). Entries are never
 // written anywhere else: when the keyring is missing, locked or refuses, the operation fails.
