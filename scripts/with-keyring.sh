@@ -129,7 +129,8 @@ else
         echo "Tovrani keeps its PIN in your login keyring, which does not exist yet." \
             "Choose its password; it is asked at every start." >&2
     else
-        echo "Tovrani keeps its PIN in your login keyring, which is locked." >&2
+        echo "Tovrani keeps its PIN in your login keyring, and no keyring runs in this" \
+            "session: its password unlocks it until Tovrani exits." >&2
     fi
     attempts=1
     [[ -t 0 ]] && attempts=3
