@@ -2,23 +2,22 @@
 
 #include "core/ArgumentError.h"
 #include "core/Base64.h"
+#include "core/CryptoPrimitives.h"
 #include "core/InvalidOperationError.h"
 #include "device/AppDataDirectory.h"
 #include "services/ContactsJsonReader.h"
-#include "services/CryptoPrimitives.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QSaveFile>
-#include <QThreadPool>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <openssl/crypto.h>
 #include <optional>
 #include <stdexcept>
-#include <type_traits>
 
 const QByteArray VaultService::FileMagic = QStringLiteral("TOVRANI-VAULT-1").toUtf8();
 const QString VaultService::VaultFileName = QStringLiteral("contacts.vault");
@@ -26,20 +25,6 @@ const QString VaultService::VaultFileName = QStringLiteral("contacts.vault");
 namespace {
 
 using ContactList = QList<std::shared_ptr<Contact>>;
-
-// Runs blocking file work on the shared pool; the awaiting coroutine resumes on its own thread.
-// The work must not throw: it reports failures in its result.
-template <typename Work> QFuture<std::invoke_result_t<Work>> RunInPool(Work work) {
-    using Result = std::invoke_result_t<Work>;
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work]() mutable {
-        promise->addResult(work());
-        promise->finish();
-    });
-    return future;
-}
 
 struct ReadResult {
     bool Ok = false;
@@ -245,7 +230,7 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
         co_return false;
     // GCC 12 destroys temporaries inside a co_await expression twice: keep them out of it.
     const QString path = VaultFilePath();
-    const QFuture<ReadResult> reading = RunInPool([path] { return ReadWholeFile(path); });
+    const QFuture<ReadResult> reading = QtConcurrent::run([path] { return ReadWholeFile(path); });
     const ReadResult read = co_await reading;
     const QByteArray& file = read.Bytes;
     const qsizetype magicSize = FileMagic.size();
@@ -256,8 +241,11 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
         const QByteArray iv = file.mid(magicSize + SaltSize, IvSize);
         SecretBytes key = DeriveKey(password, salt);
         QByteArray plaintext = DecryptBytes(file.mid(magicSize + SaltSize + IvSize), key, iv);
-        std::optional<ContactList> contacts = ContactsJsonReader::Read(plaintext);
-        SecretBytes::WipeByteArray(plaintext);
+        std::optional<ContactList> contacts;
+        {
+            const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
+            contacts = ContactsJsonReader::Read(plaintext);
+        }
         if (!contacts)
             co_return false;
         std::lock_guard lock(_sync);
@@ -342,8 +330,8 @@ QCoro::Task<> VaultService::ResetAsync() {
         sequence = ++_saveSequence;
     }
     const QString path = VaultFilePath();
-    const QFuture<QString> removing =
-        RunInPool([writer = _writer, path, sequence] { return writer->Remove(path, sequence); });
+    const QFuture<QString> removing = QtConcurrent::run(
+        [writer = _writer, path, sequence] { return writer->Remove(path, sequence); });
     const QString error = co_await removing;
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
@@ -364,18 +352,15 @@ QCoro::Task<> VaultService::SaveAsync() {
         plaintext = ContactsToJson(_contacts);
         sequence = ++_saveSequence;
     }
-    const QByteArray iv = CryptoPrimitives::RandomBytes(IvSize);
-    QByteArray ciphertext;
-    try {
-        ciphertext = EncryptBytes(plaintext, key, iv);
-    } catch (...) {
-        SecretBytes::WipeByteArray(plaintext);
-        throw;
+    QByteArray ivAndCiphertext;
+    {
+        const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
+        const QByteArray iv = CryptoPrimitives::RandomBytes(IvSize);
+        ivAndCiphertext = iv + EncryptBytes(plaintext, key, iv);
     }
-    SecretBytes::WipeByteArray(plaintext);
-    const QByteArray file = FileMagic + salt.ToByteArray() + iv + ciphertext;
+    const QByteArray file = FileMagic + salt.ToByteArray() + ivAndCiphertext;
     const QString path = VaultFilePath();
-    const QFuture<QString> writing = RunInPool(
+    const QFuture<QString> writing = QtConcurrent::run(
         [writer = _writer, path, file, sequence] { return writer->Write(path, file, sequence); });
     const QString error = co_await writing;
     if (!error.isEmpty())
@@ -392,15 +377,7 @@ void VaultService::OnChanged() {
 }
 
 SecretBytes VaultService::DeriveKey(const QString& password, const QByteArray& salt) {
-    QByteArray bytes = password.toUtf8();
-    try {
-        SecretBytes key = CryptoPrimitives::Pbkdf2Sha256(bytes, salt, Iterations, KeySize);
-        SecretBytes::WipeByteArray(bytes);
-        return key;
-    } catch (...) {
-        SecretBytes::WipeByteArray(bytes);
-        throw;
-    }
+    return CryptoPrimitives::DeriveKey(password, salt, Iterations);
 }
 
 QByteArray VaultService::EncryptBytes(const QByteArray& data, const SecretBytes& key,
