@@ -41,13 +41,20 @@ ReadResult ReadWholeFile(const QString& path) {
 }
 
 // A JSON string as the JSON library writes it: UTF-8 kept as it is, only the quote, the
-// backslash and the control characters escaped.
+// backslash and the control characters escaped. Plain runs are copied whole.
 void AppendJsonString(QByteArray& out, const QString& text) {
     static const char Hex[] = "0123456789abcdef";
     QByteArray utf8 = text.toUtf8();
+    const auto wipe = qScopeGuard([&utf8] { SecretBytes::WipeByteArray(utf8); });
     out += '"';
-    for (const char c : std::as_const(utf8)) {
-        const auto byte = static_cast<unsigned char>(c);
+    const char* const end = utf8.constData() + utf8.size();
+    const char* run = utf8.constData();
+    for (const char* p = run; p != end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
         switch (byte) {
         case '"':
             out += "\\\"";
@@ -70,17 +77,14 @@ void AppendJsonString(QByteArray& out, const QString& text) {
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (byte < 0x20) {
-                const char escape[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
-                out.append(escape, sizeof escape);
-            } else {
-                out += c;
-            }
+        default: {
+            const char escape[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
+            out.append(escape, sizeof escape);
+        }
         }
     }
+    out.append(run, end - run);
     out += '"';
-    SecretBytes::WipeByteArray(utf8);
 }
 
 // Written directly rather than through a document tree: every save writes all contacts.
@@ -352,13 +356,18 @@ QCoro::Task<> VaultService::SaveAsync() {
         plaintext = ContactsToJson(_contacts);
         sequence = ++_saveSequence;
     }
-    QByteArray ivAndCiphertext;
+    QByteArray file;
     {
         const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
         const QByteArray iv = CryptoPrimitives::RandomBytes(IvSize);
-        ivAndCiphertext = iv + EncryptBytes(plaintext, key, iv);
+        const QByteArray ciphertext = EncryptBytes(plaintext, key, iv);
+        // One buffer: a large vault is megabytes, and every copy of it shows in a save.
+        file.reserve(FileMagic.size() + SaltSize + IvSize + ciphertext.size());
+        file.append(FileMagic)
+            .append(reinterpret_cast<const char*>(salt.Data()), SaltSize)
+            .append(iv)
+            .append(ciphertext);
     }
-    const QByteArray file = FileMagic + salt.ToByteArray() + ivAndCiphertext;
     const QString path = VaultFilePath();
     const QFuture<QString> writing = QtConcurrent::run(
         [writer = _writer, path, file, sequence] { return writer->Write(path, file, sequence); });
