@@ -23,7 +23,9 @@ public:
     // when the fraction is not zero, then 'Z'.
     QString ToIso8601() const;
     // Accepts the form above with any fraction length, a 'Z', a +HH:MM / -HH:MM offset
-    // (converted to UTC) or no designator (taken as UTC). Anything else answers nothing.
+    // (converted to UTC) or no designator (taken as UTC). Anything else answers nothing, and
+    // so does a UTC value outside 0001-01-01T00:00:00Z .. 9999-12-31T23:59:59.9999999Z,
+    // which ToIso8601 could not write in a form this reads.
     static std::optional<UtcDateTime> TryParseIso8601(const QString& text);
 
     // Display texts with a QDateTime format pattern.
