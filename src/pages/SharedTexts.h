@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/PageColors.h"
+
 #include <QString>
 
 // Texts and colour texts of the interface that several pages (and the shell) show; a text
@@ -19,15 +21,17 @@ inline const QString VaultSymbol = QStringLiteral("\U0001F512");
 // Before a failure's message: the new-contact save, the four lock pages, the scan and
 // receive saves.
 inline const QString FailurePrefix = QStringLiteral("Failed: ");
+// The one-button alert that shows a failure on a page without a status line.
+inline const QString FailureAlertTitle = QStringLiteral("Something went wrong");
+inline const QString FailureAlertButtonText = QStringLiteral("OK");
 // The vault unlock page's cancel button; the back buttons of the QR, scan and about pages.
 inline const QString BackText = QStringLiteral("Back");
 // Creation time on the detail page; the note stamps of the scan and receive pages.
 inline const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-// Status line colours of the new-contact, scan, send and receive pages.
-inline const QString ErrorColorText = QStringLiteral("#FF6B6B");
-inline const QString NormalColorText = QStringLiteral("#00C853");
-// Stroke of the input frames of the new-contact, detail and four lock pages.
-inline const QString InputFrameStrokeColorText = QStringLiteral("#2A6B2A");
+// Status line colours of the new-contact, scan, send and receive pages (names kept for
+// their readers; the colours live in PageColors).
+inline const QString& ErrorColorText = PageColors::Error;
+inline const QString& NormalColorText = PageColors::Success;
 // The new-contact and contact detail pages.
 inline const QString KeyCaption = QStringLiteral("Shared key");
 inline const QString CopyKeyText = QStringLiteral("Copy key");
