@@ -154,6 +154,37 @@ TEST_F(ExchangePagesTest, AnUnusableTransportStopsEitherPageBeforeAnythingStarts
     }
 }
 
+// A page that cannot start says why and nothing else: the instruction to keep the page open
+// with the devices close is shown only while the page sends or waits.
+TEST_F(ExchangePagesTest, APageThatCannotStartShowsOnlyWhyAndNoInstructionToWait) {
+    Start();
+    const struct {
+        const char* Case;
+        QString Address;
+        bool Supported;
+        bool Enabled;
+        bool Instructed;
+    } cases[] = {
+        {"send, not supported", SendAddress("Anna", KeyA), false, true, false},
+        {"send, switched off", SendAddress("Anna", KeyA), true, false, false},
+        {"send, no card", SendAddress("", KeyA), true, true, false},
+        {"send, usable", SendAddress("Anna", KeyA), true, true, true},
+        {"receive, not supported", "receive-contact", false, true, false},
+        {"receive, switched off", "receive-contact", true, false, false},
+        {"receive, usable", "receive-contact", true, true, true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        exchange->Supported = item.Supported;
+        exchange->Enabled = item.Enabled;
+        QWidget* page = Open(item.Address);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Spinning(page), item.Instructed);
+        EXPECT_EQ(!Shown(page, "ExplanationLabel").isEmpty(), item.Instructed);
+        app.GoTo("//contacts");
+    }
+}
+
 TEST_F(ExchangePagesTest, SendOffersTheCardOfExactlyTheDecodedNameAndKey) {
     Start();
     const QString name = QStringLiteral("a&b=c?");

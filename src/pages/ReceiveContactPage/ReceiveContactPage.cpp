@@ -127,4 +127,6 @@ QCoro::Task<> ReceiveContactPage::OnCancelClicked() {
 void ReceiveContactPage::ShowError(const QString& message) {
     _actions.ShowStatus(message, StatusTone::Error);
     ui->BusyIndicator->SetIsRunning(false);
+    // Stopped: the instruction to wait with the devices close no longer holds.
+    ui->ExplanationLabel->hide();
 }

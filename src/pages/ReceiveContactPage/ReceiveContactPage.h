@@ -45,7 +45,7 @@ private:
     QCoro::Task<> AppearingAsync();
     void OnCardReceived(const ContactCard& card);
     void OnReceiveError(const QString& message);
-    // Shows the text in the error tone and stops the busy indicator.
+    // Shows the text in the error tone, stops the busy indicator and drops the instruction.
     void ShowError(const QString& message);
 
     std::unique_ptr<Ui::ReceiveContactPage> ui;

@@ -96,4 +96,6 @@ QCoro::Task<> SendContactPage::OnCancelClicked() {
 void SendContactPage::ShowError(const QString& message) {
     _actions.ShowStatus(message, StatusTone::Error);
     ui->BusyIndicator->SetIsRunning(false);
+    // Stopped: the instruction to wait with the devices close no longer holds.
+    ui->ExplanationLabel->hide();
 }

@@ -46,7 +46,7 @@ protected:
 private:
     QCoro::Task<> OnCancelClicked();
     QCoro::Task<> AppearingAsync();
-    // Shows the text in the error tone and stops the busy indicator.
+    // Shows the text in the error tone, stops the busy indicator and drops the instruction.
     void ShowError(const QString& message);
 
     std::unique_ptr<Ui::SendContactPage> ui;
