@@ -116,8 +116,8 @@ QCoro::Task<> ContactDetailPage::DeleteClickedAsync() {
     const std::shared_ptr<VaultService> vault = _vault;
     QString failure;
     try {
-        const bool accepted =
-            co_await DisplayAlertAsync(DeleteTitle, message, DeleteAcceptText, DeleteCancelText);
+        const bool accepted = co_await DisplayDestructiveAlertAsync(
+            DeleteTitle, message, DeleteAcceptText, DeleteCancelText);
         if (!self || !accepted) {
             co_return;
         }
