@@ -100,7 +100,7 @@ QCoro::Task<> ContactDetailPage::OnDeleteClicked() {
     const QString name = _contact->Name;
     const QString message = DeleteMessageStart + name + DeleteMessageEnd;
     const std::optional<bool> accepted = co_await actions.TryAsync(
-        DisplayAlertAsync(DeleteTitle, message, DeleteAcceptText, DeleteCancelText));
+        DisplayDestructiveAlertAsync(DeleteTitle, message, DeleteAcceptText, DeleteCancelText));
     if (!self || !accepted || !*accepted) {
         co_return;
     }

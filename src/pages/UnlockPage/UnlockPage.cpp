@@ -156,8 +156,8 @@ QCoro::Task<> UnlockPage::OnResetClicked() {
     const PageActions actions = _actions;
     const std::shared_ptr<PinService> pinService = _pinService;
     try {
-        const bool accepted = co_await DisplayAlertAsync(ResetTitle, ResetMessage, ResetAccept,
-                                                         LockTexts::CancelTitle);
+        const bool accepted = co_await DisplayDestructiveAlertAsync(
+            ResetTitle, ResetMessage, ResetAccept, LockTexts::CancelTitle);
         if (!self || !accepted) {
             co_return;
         }
