@@ -2,6 +2,7 @@
 
 #include "core/UtcDateTime.h"
 #include "model/Contact.h"
+#include "pages/ReplaceConfirmation.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
@@ -22,6 +23,9 @@ QCoro::Task<> SaveReceivedCardAsync(PageActions actions, std::shared_ptr<VaultSe
     const QString name = enteredName.trimmed();
     if (name.isEmpty()) {
         actions.ShowStatus(SharedTexts::NameMissingText, StatusTone::Error);
+        co_return;
+    }
+    if (!co_await ConfirmReplaceAsync(actions, vault, name)) {
         co_return;
     }
     const UtcDateTime now = UtcDateTime::Now();

@@ -55,6 +55,15 @@ inline const QString NameCaption = QStringLiteral("Save as");
 inline const QString SaveCardText = QStringLiteral("Save contact");
 inline const QString NameMissingText = QStringLiteral("Please enter a name.");
 inline const QString LockedAlertButtonText = QStringLiteral("OK");
+// The question before a save replaces a stored contact (new-contact, scan and receive pages):
+// ReplaceMessageStart + the stored name + ReplaceMessageEnd.
+inline const QString ReplaceTitle = QStringLiteral("Replace contact");
+inline const QString ReplaceMessageStart = QStringLiteral("A contact named ");
+inline const QString ReplaceMessageEnd =
+    QStringLiteral(" already exists. Replacing it loses its old key for good: texts exchanged "
+                   "with that key can no longer be decrypted.");
+inline const QString ReplaceAcceptText = QStringLiteral("Replace");
+inline const QString ReplaceCancelText = QStringLiteral("Keep");
 // Shared by the send and receive pages.
 inline const QString CancelText = QStringLiteral("Cancel");
 inline const QString NotSupportedText =

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "FakeContactExchange.h"
 #include "PageSteps.h"
+#include "ReplaceSteps.h"
 
 #include "pages/ReceiveContactPage/ReceiveContactPage.h"
 #include "pages/SendContactPage/SendContactPage.h"
@@ -284,6 +285,7 @@ TEST_F(ExchangePagesTest, EachReceivedCardReplacesTheLastAndTheSavedContactRepla
     TypeInto(LineEntry(page, "NameEntry"), "  Bertha ");
     const QString before = QDateTime::currentDateTime().toString(SharedTexts::DateFormat);
     const UtcDateTime earliest = UtcDateTime::Now();
+    app.Fakes().Alerts->QueueAnswer(true);
     ClickButton(page, "SaveButton");
     ASSERT_TRUE(app.WaitForLocation("//contacts"));
     const QString after = QDateTime::currentDateTime().toString(SharedTexts::DateFormat);
@@ -298,9 +300,48 @@ TEST_F(ExchangePagesTest, EachReceivedCardReplacesTheLastAndTheSavedContactRepla
         << contacts[0]->Note->toStdString();
     EXPECT_GE(contacts[0]->CreatedAt, earliest);
     EXPECT_LE(contacts[0]->CreatedAt, UtcDateTime::Now());
-    EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
+    // The one alert asked before replacing the namesake.
+    ASSERT_EQ(app.Fakes().Alerts->Shown.size(), 1);
+    EXPECT_EQ(app.Fakes().Alerts->Shown[0].Title, SharedTexts::ReplaceTitle);
     // Leaving for the contacts hid the page, which stopped receiving.
     EXPECT_EQ(exchange->StopReceivingCount, 1);
+}
+
+// Saving a received card over a stored contact asks first: accepting replaces it; keeping
+// leaves the vault file byte for byte and the page receiving with its card as it was.
+TEST_F(ExchangePagesTest, SavingOverAStoredContactAsksAndOnlyAcceptingReplacesIt) {
+    Start();
+    auto& alerts = *app.Fakes().Alerts;
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "replace" : "keep");
+        auto stored = std::make_shared<Contact>();
+        stored->Name = "Anna";
+        stored->Key = KeyA;
+        RunSync(vault->AddOrUpdateAsync(stored));
+        const QByteArray fileBefore = ReplaceSteps::VaultFileBytes();
+        ReceiveContactPage* page = ReceiveOneCard("ANNA", KeyB);
+        ASSERT_NE(page, nullptr);
+        ClickButton(page, "SaveButton");
+        ReplaceSteps::ExpectQuestion(alerts, "Anna");
+        ASSERT_TRUE(alerts.Answer(accept));
+        if (accept) {
+            ASSERT_TRUE(app.WaitForLocation("//contacts"));
+            EXPECT_EQ(vault->Get("anna")->Name, "ANNA");
+            EXPECT_EQ(vault->Get("anna")->Key, KeyB);
+            continue;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app.Shell().CurrentPage(), page);
+        EXPECT_EQ(ReplaceSteps::VaultFileBytes(), fileBefore);
+        EXPECT_EQ(vault->Get("anna")->Name, "Anna");
+        EXPECT_EQ(vault->Get("anna")->Key.toUtf8(), KeyA.toUtf8());
+        EXPECT_TRUE(PanelShown(page));
+        EXPECT_EQ(EntryText(page), "ANNA");
+        EXPECT_EQ(Shown(page, "StatusLabel"), ReceiveContactPage::CardReceivedText);
+        EXPECT_EQ(exchange->StopReceivingCount, 0);
+        app.GoTo("//contacts");
+        ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    }
 }
 
 TEST_F(ExchangePagesTest, ASaveThatCannotBeMadeKeepsThePageAndTheCard) {

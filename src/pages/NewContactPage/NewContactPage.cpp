@@ -3,6 +3,7 @@
 #include "model/Contact.h"
 #include "pages/InputFrame.h"
 #include "pages/PageColors.h"
+#include "pages/ReplaceConfirmation.h"
 #include "pages/Routes.h"
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
@@ -93,9 +94,15 @@ QCoro::Task<> NewContactPage::OnSaveClicked() {
     if (!note.isEmpty()) {
         contact->Note = note;
     }
+    const PageActions actions = _actions;
+    const std::shared_ptr<VaultService> vault = _vault;
+    // Declined: the stored contact and this page stay as they are.
+    if (!co_await ConfirmReplaceAsync(actions, vault, name)) {
+        co_return;
+    }
     contact->CreatedAt = UtcDateTime::Now();
     // The vault's and the shell's messages never carry the key.
-    co_await _actions.RunThenGoToAsync(_vault->AddOrUpdateAsync(contact), Routes::Back);
+    co_await actions.RunThenGoToAsync(vault->AddOrUpdateAsync(contact), Routes::Back);
 }
 
 QCoro::Task<> NewContactPage::OnSendCardClicked() {
