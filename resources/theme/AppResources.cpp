@@ -131,6 +131,29 @@ void AddStyles(ResourceDictionary& resources) {
     style->AddSetter(Property::BackgroundColor, color("AppInput"));
     add(style);
 }
+// The desktop's chrome in the application's colours. Text on every ground reads at 4.5:1 or
+// better: the danger button carries the palette's white, as the page text colour on the
+// danger red does not reach it.
+DesktopChrome Chrome(const ResourceDictionary& resources) {
+    const auto color = [&resources](const char* key) {
+        return StaticResource::FindColor(QString::fromLatin1(key), {&resources});
+    };
+    DesktopChrome chrome;
+    chrome.AlertBackground = color("AppCard");
+    chrome.AlertText = color("AppText");
+    chrome.Edge = color("AppButtonSecondary");
+    chrome.DangerBackground = color("AppDanger");
+    chrome.DangerText = color("ThemeWhite");
+    chrome.ScrollTrack = color("AppBackground");
+    chrome.ScrollHandle = color("AppTextMuted");
+    chrome.ScrollHandleHover = color("AppText");
+    chrome.ListBackground = color("AppInput");
+    chrome.ListText = color("AppText");
+    chrome.ListSelection = color("AppButtonSecondary");
+    chrome.ListSelectionText = color("AppText");
+    chrome.Focus = color("AppText");
+    return chrome;
+}
 } // namespace
 
 namespace AppResources {
@@ -148,6 +171,7 @@ std::shared_ptr<ResourceDictionary> Build() {
     MergeSource(*resources, StylesSource);
     AddColors(*resources);
     AddStyles(*resources);
+    resources->SetChrome(Chrome(*resources));
     ApplicationTheme::SetUserAppTheme(AppTheme::Dark);
     ApplicationTheme::SetResources(resources);
     return resources;

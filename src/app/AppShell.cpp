@@ -7,6 +7,7 @@
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
 #include "pages/NewContactPage/NewContactPage.h"
+#include "pages/PageColors.h"
 #include "pages/ReceiveContactPage/ReceiveContactPage.h"
 #include "pages/Routes.h"
 #include "pages/ScanContactPage/ScanContactPage.h"
@@ -57,15 +58,15 @@ void AppShell::InitializeComponent() {
 
 const QList<QPair<QString, QColor>>& AppShell::ShellColours() {
     static const QList<QPair<QString, QColor>> colours = {
-        {QStringLiteral("BackgroundColor"), QColor(0x0A, 0x1A, 0x0A)},
-        {QStringLiteral("ForegroundColor"), QColor(0xD0, 0xF0, 0xD0)},
-        {QStringLiteral("TitleColor"), QColor(0xD0, 0xF0, 0xD0)},
+        {QStringLiteral("BackgroundColor"), QColor(PageColors::Background)},
+        {QStringLiteral("ForegroundColor"), QColor(PageColors::Text)},
+        {QStringLiteral("TitleColor"), QColor(PageColors::Text)},
         {QStringLiteral("DisabledColor"), QColor(0xFF, 0xFF, 0xFF, 180)},
         {QStringLiteral("UnselectedColor"), QColor(0xFF, 0xFF, 0xFF, 149)},
         {QStringLiteral("TabBarBackgroundColor"), QColor(0x0C, 0x1A, 0x0C)},
-        {QStringLiteral("TabBarForegroundColor"), QColor(0x00, 0xC8, 0x53)},
+        {QStringLiteral("TabBarForegroundColor"), QColor(PageColors::Success)},
         {QStringLiteral("TabBarUnselectedColor"), QColor(0x4A, 0x7A, 0x4A)},
-        {QStringLiteral("TabBarTitleColor"), QColor(0x00, 0xC8, 0x53)},
+        {QStringLiteral("TabBarTitleColor"), QColor(PageColors::Success)},
     };
     return colours;
 }

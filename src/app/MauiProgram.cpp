@@ -28,6 +28,10 @@ static void InitialiseAppResources() {
 }
 
 std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
+    return CreateBuilder().Build();
+}
+
+ApplicationBuilder MauiProgram::CreateBuilder() {
     InitialiseAppResources();
     auto builder = ApplicationBuilder::CreateBuilder();
     builder.UseApplication<App>();
@@ -55,6 +59,5 @@ std::unique_ptr<ToolkitApplication> MauiProgram::CreateMauiApp() {
     services.AddTransient<SendContactPage, Args<IContactExchange>>();
     services.AddTransient<ReceiveContactPage, Args<IContactExchange, VaultService>>();
     services.AddTransient<AboutPage>();
-
-    return builder.Build();
+    return builder;
 }

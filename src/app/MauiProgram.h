@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/ApplicationBuilder.h"
 #include "toolkit/ToolkitApplication.h"
 
 #include <QString>
@@ -12,4 +13,7 @@ public:
     static inline const QString SecondaryFontFile = QStringLiteral(":/fonts/DejaVuSansMono.ttf");
 
     static std::unique_ptr<ToolkitApplication> CreateMauiApp();
+    // The builder with every registration, before Build; a later registration of a type
+    // replaces the earlier one.
+    static ApplicationBuilder CreateBuilder();
 };

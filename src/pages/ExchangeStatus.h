@@ -2,9 +2,7 @@
 
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
-#include "toolkit/Color.h"
 
-#include <QLabel>
 #include <QString>
 #include <optional>
 
@@ -19,11 +17,4 @@ inline std::optional<QString> ExchangeUnavailableText(const IContactExchange& ex
         return notEnabledText;
     }
     return std::nullopt;
-}
-
-// The status line of the send and receive pages, in bold in the given colour.
-inline void ShowExchangeStatus(QLabel* label, const QString& text, const QString& colorText) {
-    label->setText(text);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold;").arg(Color::FromHex(colorText).ToCss()));
 }

@@ -1,28 +1,142 @@
 #include "pages/PageActions.h"
 
 #include "device/Clipboard.h"
+#include "pages/PageColors.h"
+#include "pages/Routes.h"
+#include "pages/SharedTexts.h"
+#include "services/VaultService.h"
+#include "toolkit/Color.h"
+#include "toolkit/ContentPage.h"
 #include "toolkit/Shell.h"
 
-#include <exception>
+#include <utility>
 
-QCoro::Task<std::optional<QString>> TryGoToAsync(QString address) {
-    std::optional<QString> failure;
+namespace {
+const QString SmallSheet = QStringLiteral("color: %1; font-size: 13px;");
+const QString BoldSheet = QStringLiteral("color: %1; font-weight: bold;");
+
+// Shown in an alert and never thrown further: the coroutine that failed has ended.
+QCoro::Task<> ShowFailureAlertAsync(QPointer<ContentPage> page, QString message) {
+    if (!page) {
+        co_return;
+    }
     try {
+        co_await page->DisplayAlertAsync(SharedTexts::FailureAlertTitle, message,
+                                         SharedTexts::FailureAlertButtonText);
+    } catch (const std::exception& error) {
+        qWarning("A failure could not be shown: %s", error.what());
+    }
+}
+} // namespace
+
+StatusLook StatusLook::FromForm() {
+    return {};
+}
+
+StatusLook StatusLook::Small() {
+    return {SmallSheet, PageColors::Muted, PageColors::Success, PageColors::Notice,
+            PageColors::Error};
+}
+
+StatusLook StatusLook::SmallAccent() {
+    return {SmallSheet, PageColors::Muted, PageColors::Accent, PageColors::Notice,
+            PageColors::Error};
+}
+
+StatusLook StatusLook::Bold() {
+    return {BoldSheet, PageColors::Muted, PageColors::Success, PageColors::Notice,
+            PageColors::Error};
+}
+
+PageActions::PageActions(ContentPage* page) : _page(page) {}
+
+PageActions::PageActions(ContentPage* page, QLabel* statusLabel, StatusLook look)
+    : _page(page), _statusLabel(statusLabel), _look(std::move(look)) {}
+
+void PageActions::ShowStatus(const QString& text, StatusTone tone) const {
+    if (!_statusLabel) {
+        return;
+    }
+    if (!_look.Sheet.isEmpty()) {
+        const QString& colour = tone == StatusTone::Success  ? _look.Success
+                                : tone == StatusTone::Notice ? _look.Notice
+                                : tone == StatusTone::Error  ? _look.Error
+                                                             : _look.Normal;
+        _statusLabel->setStyleSheet(_look.Sheet.arg(Color::FromHex(colour).ToCss()));
+    }
+    _statusLabel->setText(text);
+    _statusLabel->show();
+}
+
+void PageActions::ShowFailure(const QString& message) const {
+    ShowStatus(SharedTexts::FailurePrefix + message, StatusTone::Error);
+}
+
+void PageActions::HideStatus() const {
+    if (_statusLabel) {
+        _statusLabel->hide();
+    }
+}
+
+void PageActions::ReportFailure(const QString& message) const {
+    if (!_page) {
+        return;
+    }
+    if (_statusLabel) {
+        ShowFailure(message);
+    } else {
+        ShowFailureAlertAsync(_page, message);
+    }
+}
+
+QCoro::Task<bool> PageActions::TryAsync(QCoro::Task<> task) const {
+    const PageActions actions = *this;
+    QString failure;
+    try {
+        co_await std::move(task);
+        co_return true;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    actions.ReportFailure(failure);
+    co_return false;
+}
+
+QCoro::Task<bool> PageActions::GoToAsync(QString address) const {
+    const PageActions actions = *this;
+    QString failure;
+    try {
+        // Without a shell (a page on its own) there is nowhere to go, and nothing failed.
         if (Shell* shell = Shell::Current()) {
             co_await shell->GoToAsync(address);
         }
+        co_return true;
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    co_return failure;
+    actions.ReportFailure(failure);
+    co_return false;
 }
 
-QCoro::Task<std::optional<QString>> TryCopyAsync(QString text) {
-    std::optional<QString> failure;
+QCoro::Task<bool> PageActions::CopyAsync(QString text) const {
+    const PageActions actions = *this;
+    QString failure;
     try {
         co_await Clipboard::Default().SetTextAsync(text);
+        co_return true;
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    co_return failure;
+    actions.ReportFailure(failure);
+    co_return false;
+}
+
+std::optional<QString> VaultGateRoute(const VaultService& vault) {
+    if (!vault.VaultExists()) {
+        return Routes::CreateVault;
+    }
+    if (!vault.IsUnlocked()) {
+        return Routes::VaultUnlock;
+    }
+    return std::nullopt;
 }

@@ -1,14 +1,95 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
 #include <QString>
+#include <exception>
 #include <optional>
 
-// Actions a page starts and whose failure it shows itself, if it still lives: each answers the
-// failure's text, or nothing when the action went through.
+class ContentPage;
+class VaultService;
 
-// Goes to an address of the current shell; without a shell nothing happens.
-QCoro::Task<std::optional<QString>> TryGoToAsync(QString address);
+// The tone of a status line: what the user should make of the text.
+enum class StatusTone { Normal, Success, Notice, Error };
 
-// Puts the text on the clipboard exactly as it stands.
-QCoro::Task<std::optional<QString>> TryCopyAsync(QString text);
+// How a page draws its status line. Sheet holds "%1" for the tone's colour; an empty sheet
+// leaves the label's own sheet from the form as it is.
+struct StatusLook {
+    QString Sheet;
+    QString Normal;
+    QString Success;
+    QString Notice;
+    QString Error;
+
+    // Text only: the form's sheet gives colour and size.
+    static StatusLook FromForm();
+    // A small line in the tone's colour.
+    static StatusLook Small();
+    // The about page's small line, whose success is the accent green.
+    static StatusLook SmallAccent();
+    // A bold line in the tone's colour.
+    static StatusLook Bold();
+};
+
+// What every page does the same way: shows its status line, navigates, copies, and shows a
+// failure (after the failure prefix on the status line, or in a one-button alert on a page
+// without one) only while the page still exists. A small value: each coroutine keeps its own
+// copy, so it outlives the page that made it.
+class PageActions {
+public:
+    // Does nothing until a page's own replaces it (pages make theirs after their form).
+    PageActions() = default;
+    // A page without a status line: failures are shown in an alert.
+    explicit PageActions(ContentPage* page);
+    PageActions(ContentPage* page, QLabel* statusLabel, StatusLook look);
+
+    void ShowStatus(const QString& text, StatusTone tone = StatusTone::Normal) const;
+    // The failure prefix and the message, in the error tone.
+    void ShowFailure(const QString& message) const;
+    void HideStatus() const;
+
+    // Each answers whether it went through; a failure has then been shown, if the page lives.
+    QCoro::Task<bool> GoToAsync(QString address) const;
+    // Awaits the task, then navigates: the "call the vault, then go on" of several pages. Its
+    // result, if any, is not read.
+    template <typename T>
+    QCoro::Task<bool> RunThenGoToAsync(QCoro::Task<T> task, QString address) const {
+        const PageActions actions = *this;
+        const bool done = static_cast<bool>(co_await actions.TryAsync(std::move(task)));
+        if (!done || !actions._page) {
+            co_return false;
+        }
+        co_return co_await actions.GoToAsync(address);
+    }
+    QCoro::Task<bool> CopyAsync(QString text) const;
+
+    // The task's result, or none when it failed (shown as above).
+    template <typename T> QCoro::Task<std::optional<T>> TryAsync(QCoro::Task<T> task) const {
+        const PageActions actions = *this;
+        std::optional<T> result;
+        QString failure;
+        try {
+            result = co_await std::move(task);
+            co_return result;
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        actions.ReportFailure(failure);
+        co_return result;
+    }
+    QCoro::Task<bool> TryAsync(QCoro::Task<> task) const;
+
+    ContentPage* Page() const { return _page; }
+
+private:
+    void ReportFailure(const QString& message) const;
+
+    QPointer<ContentPage> _page;
+    QPointer<QLabel> _statusLabel;
+    StatusLook _look;
+};
+
+// The vault gate of the pages that need an open vault: the route to go to first, or none
+// when the vault is open.
+std::optional<QString> VaultGateRoute(const VaultService& vault);

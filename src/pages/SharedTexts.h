@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/PageColors.h"
+
 #include <QString>
 
 // Texts and colour texts of the interface that several pages (and the shell) show; a text
@@ -19,15 +21,17 @@ inline const QString VaultSymbol = QStringLiteral("\U0001F512");
 // Before a failure's message: the new-contact save, the four lock pages, the scan and
 // receive saves.
 inline const QString FailurePrefix = QStringLiteral("Failed: ");
+// The one-button alert that shows a failure on a page without a status line.
+inline const QString FailureAlertTitle = QStringLiteral("Something went wrong");
+inline const QString FailureAlertButtonText = QStringLiteral("OK");
 // The vault unlock page's cancel button; the back buttons of the QR, scan and about pages.
 inline const QString BackText = QStringLiteral("Back");
 // Creation time on the detail page; the note stamps of the scan and receive pages.
 inline const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-// Status line colours of the new-contact, scan, send and receive pages.
-inline const QString ErrorColorText = QStringLiteral("#FF6B6B");
-inline const QString NormalColorText = QStringLiteral("#00C853");
-// Stroke of the input frames of the new-contact, detail and four lock pages.
-inline const QString InputFrameStrokeColorText = QStringLiteral("#2A6B2A");
+// Status line colours of the new-contact, scan, send and receive pages (names kept for
+// their readers; the colours live in PageColors).
+inline const QString& ErrorColorText = PageColors::Error;
+inline const QString& NormalColorText = PageColors::Success;
 // The new-contact and contact detail pages.
 inline const QString KeyCaption = QStringLiteral("Shared key");
 inline const QString CopyKeyText = QStringLiteral("Copy key");
@@ -51,6 +55,15 @@ inline const QString NameCaption = QStringLiteral("Save as");
 inline const QString SaveCardText = QStringLiteral("Save contact");
 inline const QString NameMissingText = QStringLiteral("Please enter a name.");
 inline const QString LockedAlertButtonText = QStringLiteral("OK");
+// The question before a save replaces a stored contact (new-contact, scan and receive pages):
+// ReplaceMessageStart + the stored name + ReplaceMessageEnd.
+inline const QString ReplaceTitle = QStringLiteral("Replace contact");
+inline const QString ReplaceMessageStart = QStringLiteral("A contact named ");
+inline const QString ReplaceMessageEnd =
+    QStringLiteral(" already exists. Replacing it loses its old key for good: texts exchanged "
+                   "with that key can no longer be decrypted.");
+inline const QString ReplaceAcceptText = QStringLiteral("Replace");
+inline const QString ReplaceCancelText = QStringLiteral("Keep");
 // Shared by the send and receive pages.
 inline const QString CancelText = QStringLiteral("Cancel");
 inline const QString NotSupportedText =

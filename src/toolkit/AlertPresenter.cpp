@@ -32,12 +32,18 @@ QCoro::Task<bool> AlertPresenter::ShowAsync(QPointer<QWidget> page, Alert alert)
     box->setWindowTitle(alert.Title);
     // Plain text throughout: titles and messages may hold contact names.
     box->setText(alert.Message.isEmpty() ? alert.Title : alert.Title + u"\n\n"_qs + alert.Message);
+    const bool destructive = alert.Kind == AlertKind::Destructive;
     QPushButton* accept = nullptr;
     if (!alert.Accept.isEmpty()) {
-        accept = box->addButton(alert.Accept, QMessageBox::AcceptRole);
+        accept = new QPushButton(alert.Accept);
+        // Set before the button is first polished, so that the sheet's rule for it applies.
+        accept->setProperty(DestructiveProperty, destructive);
+        box->addButton(accept, QMessageBox::AcceptRole);
     }
     QPushButton* cancel = box->addButton(alert.Cancel, QMessageBox::RejectRole);
-    box->setDefaultButton(accept ? accept : cancel);
+    // Enter must not destroy anything: where accepting would, Enter answers cancel, and the
+    // accept button says what it does by its colour.
+    box->setDefaultButton(accept != nullptr && !destructive ? accept : cancel);
     box->setEscapeButton(cancel);
 
     TaskCompletionSource<bool> answer;

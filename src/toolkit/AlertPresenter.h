@@ -6,6 +6,10 @@
 #include <QWidget>
 #include <memory>
 
+// Destructive: accepting destroys something (a delete, a reset, a replace), so cancel is the
+// default button and accept looks dangerous.
+enum class AlertKind { Plain, Destructive };
+
 // One alert as a page asks for it. Accept is empty for the one-button form, whose only
 // button carries Cancel.
 struct Alert {
@@ -13,6 +17,7 @@ struct Alert {
     QString Message;
     QString Accept;
     QString Cancel;
+    AlertKind Kind = AlertKind::Plain;
 };
 
 // Shows the alerts of ContentPage::DisplayAlertAsync. The default shows a message box over
@@ -27,4 +32,8 @@ public:
 
     // Answers true for the accept button, false for cancel or a closed box.
     virtual QCoro::Task<bool> ShowAsync(QPointer<QWidget> page, Alert alert);
+
+    // The dynamic property that marks the accept button of a destructive alert, which the
+    // application sheet draws in its danger colours.
+    static constexpr const char* DestructiveProperty = "destructive";
 };

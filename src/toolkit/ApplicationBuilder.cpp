@@ -4,17 +4,6 @@
 #include "toolkit/CameraBarcodeReaderView.h"
 #include "toolkit/FontRegistry.h"
 
-namespace {
-ApplicationBuilder::ServicesOverride& ServicesOverrideSlot() {
-    static ApplicationBuilder::ServicesOverride configure;
-    return configure;
-}
-} // namespace
-
-void ApplicationBuilder::SetServicesOverride(ServicesOverride configure) {
-    ServicesOverrideSlot() = std::move(configure);
-}
-
 ApplicationBuilder ApplicationBuilder::CreateBuilder() {
     return ApplicationBuilder();
 }
@@ -35,9 +24,6 @@ std::unique_ptr<ToolkitApplication> ApplicationBuilder::Build() {
     }
     for (const auto& [file, alias] : std::as_const(_fonts)) {
         FontRegistry::AddFont(file, alias);
-    }
-    if (const ServicesOverride& configure = ServicesOverrideSlot()) {
-        configure(_services);
     }
     return std::make_unique<ToolkitApplication>(_services.BuildServiceProvider(), _factory);
 }

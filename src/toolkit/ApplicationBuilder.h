@@ -35,11 +35,6 @@ public:
 
     std::unique_ptr<ToolkitApplication> Build();
 
-    // Tests: registrations that Build adds after the application's own, so that they replace
-    // them (a later registration of a type wins). Empty restores the application's own.
-    using ServicesOverride = std::function<void(ServiceCollection&)>;
-    static void SetServicesOverride(ServicesOverride configure);
-
 private:
     ApplicationBuilder() = default;
     ServiceCollection _services;

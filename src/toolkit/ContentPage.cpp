@@ -35,6 +35,13 @@ QCoro::Task<bool> ContentPage::DisplayAlertAsync(QString title, QString message,
     co_return accepted;
 }
 
+QCoro::Task<bool> ContentPage::DisplayDestructiveAlertAsync(QString title, QString message,
+                                                            QString accept, QString cancel) {
+    const Alert alert{title, message, accept, cancel, AlertKind::Destructive};
+    const bool accepted = co_await AlertPresenter::Default().ShowAsync(this, alert);
+    co_return accepted;
+}
+
 QCoro::Task<> ContentPage::DisplayAlertAsync(QString title, QString message, QString cancel) {
     const Alert alert{title, message, QString(), cancel};
     co_await AlertPresenter::Default().ShowAsync(this, alert);

@@ -31,6 +31,9 @@ public:
     // An alert over this page: true when the user chose accept, false for cancel.
     QCoro::Task<bool> DisplayAlertAsync(QString title, QString message, QString accept,
                                         QString cancel);
+    // The same, where accepting destroys something: cancel is the default button.
+    QCoro::Task<bool> DisplayDestructiveAlertAsync(QString title, QString message, QString accept,
+                                                   QString cancel);
     // The one-button form; completes when the alert is dismissed.
     QCoro::Task<> DisplayAlertAsync(QString title, QString message, QString cancel);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/Color.h"
+#include "toolkit/DesktopChrome.h"
 #include "toolkit/Style.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 using ResourceValue = std::variant<ColorRef, BrushRef, StyleRef>;
@@ -49,6 +51,10 @@ public:
     QUrl Source() const { return _source; }
     std::shared_ptr<ResourceDictionary> SourceDictionary() const { return _sourceDictionary; }
 
+    // The desktop's chrome in this theme; not a keyed entry, since no page looks it up.
+    const std::optional<DesktopChrome>& Chrome() const { return _chrome; }
+    void SetChrome(std::optional<DesktopChrome> chrome) { _chrome = std::move(chrome); }
+
     // Makes a compiled dictionary class reachable under an address text.
     static void RegisterSource(const QString& address, Factory factory);
 
@@ -58,6 +64,7 @@ private:
     QList<std::shared_ptr<ResourceDictionary>> _merged;
     QUrl _source;
     std::shared_ptr<ResourceDictionary> _sourceDictionary;
+    std::optional<DesktopChrome> _chrome;
 };
 
 // The application's resources and user theme, which static-resource look-ups and the

@@ -13,10 +13,12 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 namespace {
 QPointer<Shell> CurrentShell;
+constexpr int IconSize = 20;
 
 ServiceProvider& Services() {
     Application* application = Application::Current();
@@ -266,6 +268,25 @@ void Shell::UpdateTopBar() {
     _backButton->setVisible(pushed);
     const QString icon = item && !pushed ? item->IconPath : QString();
     _iconLabel->setVisible(!icon.isEmpty());
-    _iconLabel->setPixmap(icon.isEmpty() ? QPixmap() : QIcon(icon).pixmap(20, 20));
+    _iconLabel->setPixmap(icon.isEmpty() ? QPixmap() : QIcon(icon).pixmap(IconSize, IconSize));
     _topBar->setVisible(page == nullptr || page->NavBarIsVisible());
+    UpdateTopBarHeight();
+}
+
+void Shell::UpdateTopBarHeight() {
+    // One height on every page, whether the bar shows the back button, the icon or the
+    // title alone, so that the page below does not move from page to page.
+    _backButton->ensurePolished();
+    _titleLabel->ensurePolished();
+    const QMargins margins = _topBar->layout()->contentsMargins();
+    const int content =
+        std::max({_backButton->sizeHint().height(), IconSize, _titleLabel->sizeHint().height()});
+    _topBar->setFixedHeight(content + margins.top() + margins.bottom());
+}
+
+void Shell::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        UpdateTopBarHeight();
+    }
 }

@@ -61,6 +61,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Navigate(const QString& address);
@@ -71,6 +72,7 @@ private:
     ContentPage* ItemPage(int index);
     void Adopt(ContentPage* page);
     void UpdateTopBar();
+    void UpdateTopBarHeight();
 
     QString _title;
     std::vector<ShellItem> _items;

@@ -1,5 +1,7 @@
 #include "toolkit/StyleSheetRenderer.h"
 
+#include "toolkit/AlertPresenter.h"
+#include "toolkit/FocusRing.h"
 #include "toolkit/FontAliases.h"
 
 #include <QApplication>
@@ -382,7 +384,78 @@ RenderedTheme Render(const ResourceDictionary& resources, AppTheme theme) {
             AddPaletteRules(rendered.PaletteRules, className, *exact, theme);
         }
     }
+    if (const auto& chrome = resources.Chrome()) {
+        rendered.StyleSheet += RenderChrome(*chrome);
+        rendered.MarksFocus = true;
+    }
     return rendered;
+}
+
+QString RenderChrome(const DesktopChrome& chrome) {
+    QString sheet;
+    // A rule with a colour left unset is left out, as a style's setter would be.
+    const auto rule = [&sheet](const QString& selector,
+                               std::initializer_list<std::pair<const char*, ColorRef>> colors,
+                               const QString& rest = {}) {
+        QStringList declarations;
+        for (const auto& [name, color] : colors) {
+            if (!color) {
+                return;
+            }
+            declarations.append(QString::fromLatin1(name) + QStringLiteral(": ") + color->ToCss());
+        }
+        if (!rest.isEmpty()) {
+            declarations.append(rest.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        }
+        sheet += selector + QStringLiteral(" {\n");
+        for (const QString& declaration : declarations) {
+            sheet += QStringLiteral("    ") + declaration.trimmed() + QStringLiteral(";\n");
+        }
+        sheet += QStringLiteral("}\n");
+    };
+
+    rule(QStringLiteral("QMessageBox"),
+         {{"background-color", chrome.AlertBackground}, {"border-color", chrome.Edge}},
+         QStringLiteral("border-style: solid; border-width: 1px"));
+    rule(QStringLiteral("QMessageBox QLabel"), {{"color", chrome.AlertText}});
+    rule(QStringLiteral("QMessageBox QPushButton[%1=\"true\"]")
+             .arg(QString::fromLatin1(AlertPresenter::DestructiveProperty)),
+         {{"background-color", chrome.DangerBackground}, {"color", chrome.DangerText}},
+         QStringLiteral("font-weight: bold"));
+
+    rule(QStringLiteral("QScrollBar"), {{"background-color", chrome.ScrollTrack}},
+         QStringLiteral("border: none; margin: 0px"));
+    rule(QStringLiteral("QScrollBar:vertical"), {}, QStringLiteral("width: 12px"));
+    rule(QStringLiteral("QScrollBar:horizontal"), {}, QStringLiteral("height: 12px"));
+    rule(QStringLiteral("QScrollBar::handle"), {{"background-color", chrome.ScrollHandle}},
+         QStringLiteral("border-radius: 4px; margin: 2px"));
+    rule(QStringLiteral("QScrollBar::handle:vertical"), {}, QStringLiteral("min-height: 24px"));
+    rule(QStringLiteral("QScrollBar::handle:horizontal"), {}, QStringLiteral("min-width: 24px"));
+    rule(QStringLiteral("QScrollBar::handle:hover"),
+         {{"background-color", chrome.ScrollHandleHover}});
+    // No arrow buttons: the handle and the track are the whole bar.
+    rule(QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line"), {},
+         QStringLiteral("border: none; background: none; width: 0px; height: 0px"));
+    rule(QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page"), {},
+         QStringLiteral("background: none"));
+
+    rule(QStringLiteral("QComboBox QAbstractItemView"),
+         {{"background-color", chrome.ListBackground},
+          {"color", chrome.ListText},
+          {"border-color", chrome.Edge},
+          {"selection-background-color", chrome.ListSelection},
+          {"selection-color", chrome.ListSelectionText}},
+         QStringLiteral("border-style: solid; border-width: 1px; outline: none"));
+    // The list draws its rows as menu items of the drop-down itself.
+    rule(QStringLiteral("QComboBox::item:selected"),
+         {{"background-color", chrome.ListSelection}, {"color", chrome.ListSelectionText}});
+
+    // The ring replaces the platform's focus band, which reads as a drawing fault on the
+    // theme's buttons.
+    rule(QStringLiteral("QPushButton"), {}, QStringLiteral("outline: none"));
+    rule(QStringLiteral("QFocusFrame"), {{"border-color", chrome.Focus}},
+         QStringLiteral("border-style: solid; border-width: 2px; border-radius: 10px"));
+    return sheet;
 }
 } // namespace StyleSheetRenderer
 
@@ -394,9 +467,13 @@ const QString PlatformControlSheet = QStringLiteral("QPushButton { padding: 8px 
 void Apply(QApplication& application, const RenderedTheme& theme) {
     delete application.findChild<QObject*>(QStringLiteral("ThemePaletteFilter"),
                                            Qt::FindDirectChildrenOnly);
+    delete application.findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
     auto* filter = new PaletteFilter(theme.PaletteRules, &application);
     application.installEventFilter(filter);
     application.setStyleSheet(PlatformControlSheet + theme.StyleSheet);
+    if (theme.MarksFocus) {
+        new FocusRing(&application);
+    }
     for (QWidget* widget : QApplication::allWidgets()) {
         if (widget->testAttribute(Qt::WA_WState_Polished)) {
             filter->ApplyTo(widget);

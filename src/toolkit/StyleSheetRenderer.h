@@ -20,6 +20,8 @@ struct PaletteRule {
 struct RenderedTheme {
     QString StyleSheet;
     QList<PaletteRule> PaletteRules;
+    // A focus ring follows the keyboard focus (the sheet draws it in the chrome's colour).
+    bool MarksFocus = false;
 };
 
 // Renders the effective implicit styles of a resource dictionary, for one theme, into one
@@ -41,6 +43,12 @@ QString WidgetClassFor(ControlType type);
 StyleRef EffectiveImplicitStyle(const ResourceDictionary& resources, ControlType type,
                                 bool derived = false);
 
+// The rules of the desktop's chrome (DesktopChrome): alerts (QMessageBox, whose destructive
+// accept button carries AlertPresenter::DestructiveProperty), scroll bars, a drop-down's list
+// and the focus ring (QFocusFrame, which replaces the platform's focus band on buttons).
+QString RenderChrome(const DesktopChrome& chrome);
+
+// The styles' sheet, followed by the chrome's rules when the resources have a chrome.
 RenderedTheme Render(const ResourceDictionary& resources, AppTheme theme);
 } // namespace StyleSheetRenderer
 

@@ -2,6 +2,7 @@
 #include "FailingClipboard.h"
 #include "FailingPages.h"
 #include "PageSteps.h"
+#include "ReplaceSteps.h"
 
 #include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
@@ -267,6 +268,7 @@ TEST_F(ContactPagesTest, SaveReplacesAContactOfTheSameNameIgnoringCase) {
     TypeInto(LineEntry(page, "NameEntry"), "ANNA");
     TypeKey(page, "new key");
     keysUsed.append("new key");
+    app.Fakes().Alerts->QueueAnswer(true);
     ClickButton(page, "SaveButton");
     ASSERT_TRUE(app.WaitForLocation("//contacts"));
     ASSERT_EQ(vault->GetAll().size(), 2);
@@ -275,6 +277,51 @@ TEST_F(ContactPagesTest, SaveReplacesAContactOfTheSameNameIgnoringCase) {
     EXPECT_EQ(anna->Name, "ANNA");
     EXPECT_EQ(anna->Key, "new key");
     EXPECT_EQ(anna->Note, std::nullopt);
+}
+
+// Saving over a stored contact asks first, naming it as stored: accepting replaces it; keeping
+// leaves the vault file byte for byte and the page as it was.
+TEST_F(ContactPagesTest, SaveOverAStoredContactAsksAndOnlyAcceptingReplacesIt) {
+    const QString storedKey = QStringLiteral("c3RvcmVkIGtleSBvZiBBbm5h");
+    const QString newKey = QStringLiteral("bmV3IGtleSBmb3IgYU5OQQ==");
+    keysUsed.append(storedKey);
+    keysUsed.append(newKey);
+    auto& alerts = *app.Fakes().Alerts;
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "replace" : "keep");
+        Store("Anna", storedKey);
+        const QByteArray fileBefore = ReplaceSteps::VaultFileBytes();
+        auto* page = OpenNewContact();
+        ASSERT_NE(page, nullptr);
+        TypeInto(LineEntry(page, "NameEntry"), "aNNA");
+        TypeInto(LineEntry(page, "NoteEntry"), "met again");
+        TypeKey(page, newKey);
+        ClickButton(page, "SaveButton");
+        ReplaceSteps::ExpectQuestion(alerts, "Anna");
+        ASSERT_TRUE(alerts.Answer(accept));
+        if (accept) {
+            ASSERT_TRUE(app.WaitForLocation("//contacts"));
+            const auto stored = vault->Get("anna");
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->Name, "aNNA");
+            EXPECT_EQ(stored->Key, newKey);
+            continue;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app.Shell().CurrentPage(), page);
+        EXPECT_EQ(ReplaceSteps::VaultFileBytes(), fileBefore);
+        const auto stored = vault->Get("anna");
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->Name, "Anna");
+        EXPECT_EQ(stored->Key.toUtf8(), storedKey.toUtf8());
+        EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "aNNA");
+        EXPECT_EQ(LineEntry(page, "NoteEntry")->text(), "met again");
+        EXPECT_EQ(KeyEditor(page)->toPlainText(), newKey);
+        EXPECT_EQ(Shown(page, "StatusLabel"), "");
+        EXPECT_EQ(alerts.OpenCount(), 0);
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    }
 }
 
 TEST_F(ContactPagesTest, SaveWithALockedVaultShowsTheFailureAndKeepsThePage) {

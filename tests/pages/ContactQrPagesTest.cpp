@@ -1,5 +1,6 @@
 #include "PageSteps.h"
 #include "QrTools.h"
+#include "ReplaceSteps.h"
 
 #include "model/ContactCard.h"
 #include "pages/ContactListPage/ContactListPage.h"
@@ -430,6 +431,7 @@ TEST_F(ContactQrPagesTest, SavingTrimsTheNameAndReplacesAContactOfTheSameNameIgn
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(ShowToCamera(page, CardCode({"Anna B", "bmV3IGtleQ=="})));
     TypeInto(LineEntry(page, "NameEntry"), "  ANNA  ");
+    app.Fakes().Alerts->QueueAnswer(true);
     ClickButton(page, "SaveButton");
     ASSERT_TRUE(app.WaitForLocation("//contacts"));
     const QList<std::shared_ptr<Contact>> all = vault->GetAll();
@@ -437,6 +439,43 @@ TEST_F(ContactQrPagesTest, SavingTrimsTheNameAndReplacesAContactOfTheSameNameIgn
     EXPECT_EQ(all.first()->Name, "ANNA");
     EXPECT_EQ(all.first()->Key, "bmV3IGtleQ==");
     EXPECT_TRUE(all.first()->Note->startsWith(ScanContactPage::NotePrefix));
+}
+
+// Saving a scanned card over a stored contact asks first: accepting replaces it; keeping leaves
+// the vault file byte for byte and the page with its card as it was.
+TEST_F(ContactQrPagesTest, SavingOverAStoredContactAsksAndOnlyAcceptingReplacesIt) {
+    auto& alerts = *app.Fakes().Alerts;
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "replace" : "keep");
+        auto stored = std::make_shared<Contact>();
+        stored->Name = "Anna";
+        stored->Key = "c3RvcmVkIGtleQ==";
+        RunSync(vault->AddOrUpdateAsync(stored));
+        const QByteArray fileBefore = ReplaceSteps::VaultFileBytes();
+        ScanContactPage* page = OpenScanPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(ShowToCamera(page, CardCode({"anna", "bmV3IGtleQ=="})));
+        const QString statusBefore = Shown(page, "StatusLabel");
+        ClickButton(page, "SaveButton");
+        ReplaceSteps::ExpectQuestion(alerts, "Anna");
+        ASSERT_TRUE(alerts.Answer(accept));
+        if (accept) {
+            ASSERT_TRUE(app.WaitForLocation("//contacts"));
+            EXPECT_EQ(vault->Get("ANNA")->Name, "anna");
+            EXPECT_EQ(vault->Get("ANNA")->Key, "bmV3IGtleQ==");
+            continue;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app.Shell().CurrentPage(), page);
+        EXPECT_EQ(ReplaceSteps::VaultFileBytes(), fileBefore);
+        EXPECT_EQ(vault->Get("ANNA")->Name, "Anna");
+        EXPECT_EQ(vault->Get("ANNA")->Key.toUtf8(), QByteArray("c3RvcmVkIGtleQ=="));
+        EXPECT_TRUE(PanelShown(page));
+        EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "anna");
+        EXPECT_EQ(Shown(page, "StatusLabel"), statusBefore);
+        app.GoTo("//contacts");
+        ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    }
 }
 
 TEST_F(ContactQrPagesTest, ABlankNameOrALockedVaultStoresNothingAndKeepsTheCard) {

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "FakeContactExchange.h"
 #include "PageSteps.h"
+#include "ReplaceSteps.h"
 
 #include "pages/ReceiveContactPage/ReceiveContactPage.h"
 #include "pages/SendContactPage/SendContactPage.h"
@@ -154,6 +155,37 @@ TEST_F(ExchangePagesTest, AnUnusableTransportStopsEitherPageBeforeAnythingStarts
     }
 }
 
+// A page that cannot start says why and nothing else: the instruction to keep the page open
+// with the devices close is shown only while the page sends or waits.
+TEST_F(ExchangePagesTest, APageThatCannotStartShowsOnlyWhyAndNoInstructionToWait) {
+    Start();
+    const struct {
+        const char* Case;
+        QString Address;
+        bool Supported;
+        bool Enabled;
+        bool Instructed;
+    } cases[] = {
+        {"send, not supported", SendAddress("Anna", KeyA), false, true, false},
+        {"send, switched off", SendAddress("Anna", KeyA), true, false, false},
+        {"send, no card", SendAddress("", KeyA), true, true, false},
+        {"send, usable", SendAddress("Anna", KeyA), true, true, true},
+        {"receive, not supported", "receive-contact", false, true, false},
+        {"receive, switched off", "receive-contact", true, false, false},
+        {"receive, usable", "receive-contact", true, true, true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        exchange->Supported = item.Supported;
+        exchange->Enabled = item.Enabled;
+        QWidget* page = Open(item.Address);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Spinning(page), item.Instructed);
+        EXPECT_EQ(!Shown(page, "ExplanationLabel").isEmpty(), item.Instructed);
+        app.GoTo("//contacts");
+    }
+}
+
 TEST_F(ExchangePagesTest, SendOffersTheCardOfExactlyTheDecodedNameAndKey) {
     Start();
     const QString name = QStringLiteral("a&b=c?");
@@ -253,6 +285,7 @@ TEST_F(ExchangePagesTest, EachReceivedCardReplacesTheLastAndTheSavedContactRepla
     TypeInto(LineEntry(page, "NameEntry"), "  Bertha ");
     const QString before = QDateTime::currentDateTime().toString(SharedTexts::DateFormat);
     const UtcDateTime earliest = UtcDateTime::Now();
+    app.Fakes().Alerts->QueueAnswer(true);
     ClickButton(page, "SaveButton");
     ASSERT_TRUE(app.WaitForLocation("//contacts"));
     const QString after = QDateTime::currentDateTime().toString(SharedTexts::DateFormat);
@@ -267,9 +300,48 @@ TEST_F(ExchangePagesTest, EachReceivedCardReplacesTheLastAndTheSavedContactRepla
         << contacts[0]->Note->toStdString();
     EXPECT_GE(contacts[0]->CreatedAt, earliest);
     EXPECT_LE(contacts[0]->CreatedAt, UtcDateTime::Now());
-    EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
+    // The one alert asked before replacing the namesake.
+    ASSERT_EQ(app.Fakes().Alerts->Shown.size(), 1);
+    EXPECT_EQ(app.Fakes().Alerts->Shown[0].Title, SharedTexts::ReplaceTitle);
     // Leaving for the contacts hid the page, which stopped receiving.
     EXPECT_EQ(exchange->StopReceivingCount, 1);
+}
+
+// Saving a received card over a stored contact asks first: accepting replaces it; keeping
+// leaves the vault file byte for byte and the page receiving with its card as it was.
+TEST_F(ExchangePagesTest, SavingOverAStoredContactAsksAndOnlyAcceptingReplacesIt) {
+    Start();
+    auto& alerts = *app.Fakes().Alerts;
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "replace" : "keep");
+        auto stored = std::make_shared<Contact>();
+        stored->Name = "Anna";
+        stored->Key = KeyA;
+        RunSync(vault->AddOrUpdateAsync(stored));
+        const QByteArray fileBefore = ReplaceSteps::VaultFileBytes();
+        ReceiveContactPage* page = ReceiveOneCard("ANNA", KeyB);
+        ASSERT_NE(page, nullptr);
+        ClickButton(page, "SaveButton");
+        ReplaceSteps::ExpectQuestion(alerts, "Anna");
+        ASSERT_TRUE(alerts.Answer(accept));
+        if (accept) {
+            ASSERT_TRUE(app.WaitForLocation("//contacts"));
+            EXPECT_EQ(vault->Get("anna")->Name, "ANNA");
+            EXPECT_EQ(vault->Get("anna")->Key, KeyB);
+            continue;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app.Shell().CurrentPage(), page);
+        EXPECT_EQ(ReplaceSteps::VaultFileBytes(), fileBefore);
+        EXPECT_EQ(vault->Get("anna")->Name, "Anna");
+        EXPECT_EQ(vault->Get("anna")->Key.toUtf8(), KeyA.toUtf8());
+        EXPECT_TRUE(PanelShown(page));
+        EXPECT_EQ(EntryText(page), "ANNA");
+        EXPECT_EQ(Shown(page, "StatusLabel"), ReceiveContactPage::CardReceivedText);
+        EXPECT_EQ(exchange->StopReceivingCount, 0);
+        app.GoTo("//contacts");
+        ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    }
 }
 
 TEST_F(ExchangePagesTest, ASaveThatCannotBeMadeKeepsThePageAndTheCard) {

@@ -23,9 +23,12 @@ AppHarness::~AppHarness() {
 }
 
 void AppHarness::Start() {
-    ApplicationBuilder::SetServicesOverride(_replaceServices);
-    const auto restore = qScopeGuard([] { ApplicationBuilder::SetServicesOverride({}); });
-    _application = MauiProgram::CreateMauiApp();
+    // The application's own registrations, then the test's, which replace them.
+    ApplicationBuilder builder = MauiProgram::CreateBuilder();
+    if (_replaceServices) {
+        _replaceServices(builder.Services());
+    }
+    _application = builder.Build();
     _application->Start();
     auto* shell = qobject_cast<AppShell*>(&Shell());
     if (shell == nullptr || !QTest::qWaitFor([shell] { return shell->IsStartNavigationDone(); })) {

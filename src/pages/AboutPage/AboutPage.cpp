@@ -3,11 +3,10 @@
 #include "device/AppInfo.h"
 #include "device/Launcher.h"
 #include "model/UpdateInfo.h"
-#include "pages/PageActions.h"
+#include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/UpdateService.h"
-#include "toolkit/Color.h"
 #include "ui_AboutPage.h"
 
 #include <QPointer>
@@ -57,15 +56,11 @@ const QString AboutPage::AlertAcceptText = QStringLiteral("Download");
 const QString AboutPage::AlertCancelText = QStringLiteral("Later");
 const QString AboutPage::ErrorPrefix = QStringLiteral("Update check failed: ");
 
-const QString AboutPage::ProgressColorText = QStringLiteral("#7A9A7A");
-const QString AboutPage::UpToDateColorText = QStringLiteral("#00DD77");
-const QString AboutPage::UpdateColorText = QStringLiteral("#FFC857");
-const QString AboutPage::ErrorColorText = QStringLiteral("#FF6B6B");
-
 AboutPage::AboutPage() : ui(std::make_unique<Ui::AboutPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->UpdateStatusLabel, StatusLook::SmallAccent());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     ui->HeadlineLabel->setText(HeadlineText);
     ui->TaglineLabel->setText(TaglineText);
     ui->PurposeHeadingLabel->setText(PurposeHeadingText);
@@ -92,20 +87,12 @@ AboutPage::AboutPage() : ui(std::make_unique<Ui::AboutPage>()) {
 
 AboutPage::~AboutPage() = default;
 
-void AboutPage::OnCheckUpdateClicked() {
-    CheckUpdateClickedAsync();
-}
-
-void AboutPage::OnBackClicked() {
-    BackClickedAsync();
-}
-
-QCoro::Task<> AboutPage::CheckUpdateClickedAsync() {
+QCoro::Task<> AboutPage::OnCheckUpdateClicked() {
     QPointer<AboutPage> self(this);
     // Disabled for the whole check, the alert and the hand-over included, so that a second
     // tap cannot start a second request.
     ui->CheckUpdateButton->setEnabled(false);
-    ShowStatus(ProgressColorText, ProgressText);
+    _actions.ShowStatus(ProgressText, StatusTone::Normal);
     QString failure;
     bool failed = false;
     try {
@@ -115,11 +102,11 @@ QCoro::Task<> AboutPage::CheckUpdateClickedAsync() {
             co_return;
         }
         if (!info) {
-            ShowStatus(UpToDateColorText, UpToDateText);
+            _actions.ShowStatus(UpToDateText, StatusTone::Success);
         } else {
             const QString versionAndBuild =
                 info->Version.value_or(QString()) + ResultConnector + QString::number(info->Build);
-            ShowStatus(UpdateColorText, UpdatePrefix + versionAndBuild + UpdateSuffix);
+            _actions.ShowStatus(UpdatePrefix + versionAndBuild + UpdateSuffix, StatusTone::Notice);
             const QString message =
                 AlertPrefix + versionAndBuild + AlertSuffix + info->ReleaseNotes;
             const bool accepted =
@@ -146,24 +133,11 @@ QCoro::Task<> AboutPage::CheckUpdateClickedAsync() {
         co_return;
     }
     if (failed) {
-        ShowStatus(ErrorColorText, ErrorPrefix + failure);
+        _actions.ShowStatus(ErrorPrefix + failure, StatusTone::Error);
     }
     ui->CheckUpdateButton->setEnabled(true);
 }
 
-QCoro::Task<> AboutPage::BackClickedAsync() {
-    QPointer<AboutPage> self(this);
-    const QString address = Routes::Back;
-    const std::optional<QString> failure = co_await TryGoToAsync(address);
-    // Not expected of the back navigation; shown rather than lost.
-    if (failure && self) {
-        ShowStatus(ErrorColorText, *failure);
-    }
-}
-
-void AboutPage::ShowStatus(const QString& colorText, const QString& text) {
-    ui->UpdateStatusLabel->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px;").arg(Color::FromHex(colorText).ToCss()));
-    ui->UpdateStatusLabel->setText(text);
-    ui->UpdateStatusLabel->show();
+QCoro::Task<> AboutPage::OnBackClicked() {
+    co_await _actions.GoToAsync(Routes::Back);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -53,23 +54,13 @@ public:
     static const QString AlertCancelText;
     static const QString ErrorPrefix;
 
-    // Status line colours, parsed on every use.
-    static const QString ProgressColorText;
-    static const QString UpToDateColorText;
-    static const QString UpdateColorText;
-    static const QString ErrorColorText;
-
     AboutPage();
     ~AboutPage() override;
 
-private slots:
-    void OnCheckUpdateClicked();
-    void OnBackClicked();
-
 private:
-    QCoro::Task<> CheckUpdateClickedAsync();
-    QCoro::Task<> BackClickedAsync();
-    void ShowStatus(const QString& colorText, const QString& text);
+    QCoro::Task<> OnCheckUpdateClicked();
+    QCoro::Task<> OnBackClicked();
 
     std::unique_ptr<Ui::AboutPage> ui;
+    PageActions _actions;
 };

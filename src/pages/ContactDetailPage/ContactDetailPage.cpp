@@ -2,12 +2,11 @@
 
 #include "model/Contact.h"
 #include "pages/InputFrame.h"
-#include "pages/PageActions.h"
+#include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/Shell.h"
 #include "ui_ContactDetailPage.h"
 
 #include <QColor>
@@ -30,8 +29,9 @@ const QString ContactDetailPage::DeleteCancelText = QStringLiteral("Keep");
 ContactDetailPage::ContactDetailPage(std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::ContactDetailPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     StyleInputFrame(ui->KeyFrame);
     ui->KeyCaptionLabel->setText(SharedTexts::KeyCaption);
     ui->CopyKeyButton->setText(SharedTexts::CopyKeyText);
@@ -64,81 +64,46 @@ void ContactDetailPage::OnAppearing() {
     ui->KeyEditor->setPlainText(_contact->Key);
 }
 
-void ContactDetailPage::OnCopyKeyClicked() {
-    CopyKeyClickedAsync();
-}
-
-void ContactDetailPage::OnSendCardClicked() {
-    ShareAsync(Routes::SendContact);
-}
-
-void ContactDetailPage::OnShowQrClicked() {
-    ShareAsync(Routes::ContactQr);
-}
-
-void ContactDetailPage::OnDeleteClicked() {
-    DeleteClickedAsync();
-}
-
-QCoro::Task<> ContactDetailPage::CopyKeyClickedAsync() {
-    QPointer<ContactDetailPage> self(this);
+QCoro::Task<> ContactDetailPage::OnCopyKeyClicked() {
     if (!_contact) {
         co_return;
     }
+    const PageActions actions = _actions;
     // The stored key, whatever the editor shows.
-    const QString key = _contact->Key;
-    const std::optional<QString> failure = co_await TryCopyAsync(key);
-    if (self) {
-        ShowStatus(failure ? SharedTexts::FailurePrefix + *failure : CopyConfirmation);
+    if (co_await actions.CopyAsync(_contact->Key)) {
+        actions.ShowStatus(CopyConfirmation, StatusTone::Success);
     }
+}
+
+QCoro::Task<> ContactDetailPage::OnSendCardClicked() {
+    return ShareAsync(Routes::SendContact);
+}
+
+QCoro::Task<> ContactDetailPage::OnShowQrClicked() {
+    return ShareAsync(Routes::ContactQr);
 }
 
 QCoro::Task<> ContactDetailPage::ShareAsync(QString route) {
-    QPointer<ContactDetailPage> self(this);
     if (!_contact) {
         co_return;
     }
-    const QString address = ShareAddress(route, _contact->Name, _contact->Key);
     // The shell names the route only, never the query.
-    const std::optional<QString> failure = co_await TryGoToAsync(address);
-    if (failure && self) {
-        ShowStatus(SharedTexts::FailurePrefix + *failure);
-    }
+    co_await _actions.GoToAsync(ShareAddress(route, _contact->Name, _contact->Key));
 }
 
-QCoro::Task<> ContactDetailPage::DeleteClickedAsync() {
+QCoro::Task<> ContactDetailPage::OnDeleteClicked() {
     QPointer<ContactDetailPage> self(this);
     if (!_contact) {
         co_return;
     }
+    const PageActions actions = _actions;
     const QString name = _contact->Name;
     const QString message = DeleteMessageStart + name + DeleteMessageEnd;
-    const std::shared_ptr<VaultService> vault = _vault;
-    QString failure;
-    try {
-        const bool accepted =
-            co_await DisplayAlertAsync(DeleteTitle, message, DeleteAcceptText, DeleteCancelText);
-        if (!self || !accepted) {
-            co_return;
-        }
-        // Goes back whether or not the vault still held the contact.
-        co_await vault->DeleteAsync(name);
-        if (!self) {
-            co_return;
-        }
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Back);
-        }
+    const std::optional<bool> accepted = co_await actions.TryAsync(
+        DisplayDestructiveAlertAsync(DeleteTitle, message, DeleteAcceptText, DeleteCancelText));
+    if (!self || !accepted || !*accepted) {
         co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
     }
-    if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure);
-    }
-}
-
-void ContactDetailPage::ShowStatus(const QString& message) {
-    ui->StatusLabel->setText(message);
-    ui->StatusLabel->show();
+    // Goes back whether or not the vault still held the contact.
+    co_await actions.RunThenGoToAsync(_vault->DeleteAsync(name), Routes::Back);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -40,19 +41,16 @@ public:
 protected:
     void OnAppearing() override;
 
-private slots:
-    void OnCopyKeyClicked();
-    void OnSendCardClicked();
-    void OnShowQrClicked();
-    void OnDeleteClicked();
-
 private:
-    QCoro::Task<> CopyKeyClickedAsync();
+    QCoro::Task<> OnCopyKeyClicked();
+    QCoro::Task<> OnSendCardClicked();
+    QCoro::Task<> OnShowQrClicked();
+    QCoro::Task<> OnDeleteClicked();
+    // Hands the contact to the route's page; the two share buttons differ by route.
     QCoro::Task<> ShareAsync(QString route);
-    QCoro::Task<> DeleteClickedAsync();
-    void ShowStatus(const QString& message);
 
     std::unique_ptr<Ui::ContactDetailPage> ui;
+    PageActions _actions;
     std::shared_ptr<VaultService> _vault;
     std::shared_ptr<Contact> _contact;
     QString _contactName;

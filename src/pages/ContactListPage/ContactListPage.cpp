@@ -3,7 +3,7 @@
 #include "device/MainThread.h"
 #include "pages/ContactListPage/ContactCollection.h"
 #include "pages/ContactListPage/ContactRowDelegate.h"
-#include "pages/PageActions.h"
+#include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
@@ -25,14 +25,15 @@ const QString ContactListPage::LockText = QStringLiteral("Lock vault");
 const QString ContactListPage::RowDateFormat = QStringLiteral("yyyy-MM-dd HH:mm 'UTC'");
 const QString ContactListPage::DetailAddressStart =
     Routes::ContactDetail + QLatin1Char('?') + Routes::NameParameter + QLatin1Char('=');
-const QString ContactListPage::FailureTitle = QStringLiteral("Something went wrong");
-const QString ContactListPage::FailureButtonText = QStringLiteral("OK");
+const QString ContactListPage::FailureTitle = SharedTexts::FailureAlertTitle;
+const QString ContactListPage::FailureButtonText = SharedTexts::FailureAlertButtonText;
 
 ContactListPage::ContactListPage(std::shared_ptr<VaultService> vault)
-    : _items(new ContactCollection(this)), ui(std::make_unique<Ui::ContactListPage>()) {
+    : _items(new ContactCollection(this)), ui(std::make_unique<Ui::ContactListPage>()),
+      _actions(this) {
     ui->setupUi(this);
     SetTitle(SharedTexts::ContactsTitle);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     ui->EmptyLabel->setText(EmptyListText);
     ui->EmptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->AddContactButton->setText(AddContactText);
@@ -68,14 +69,8 @@ void ContactListPage::OnAppearing() {
 }
 
 QCoro::Task<> ContactListPage::AppearingAsync() {
-    if (!_vault->VaultExists()) {
-        const QString address = Routes::Absolute(Routes::CreateVault);
-        co_await NavigateAsync(address);
-        co_return;
-    }
-    if (!_vault->IsUnlocked()) {
-        const QString address = Routes::Absolute(Routes::VaultUnlock);
-        co_await NavigateAsync(address);
+    if (const std::optional<QString> gate = VaultGateRoute(*_vault)) {
+        co_await _actions.GoToAsync(Routes::Absolute(*gate));
         co_return;
     }
     LoadItems();
@@ -104,56 +99,38 @@ void ContactListPage::UpdateEmptyView() {
     ui->EmptyLabel->setVisible(_items->Count() == 0);
 }
 
-void ContactListPage::OnSelectionChanged() {
+QCoro::Task<> ContactListPage::OnSelectionChanged() {
     const QModelIndexList selected = ui->ContactsView->selectionModel()->selectedIndexes();
     const std::shared_ptr<Contact> contact =
         selected.isEmpty() ? nullptr : _items->At(selected.first().row());
     if (!contact) {
         // Also the clearing below, which raises this again with nothing selected.
-        return;
+        co_return;
     }
     const QString name = contact->Name;
     ui->ContactsView->selectionModel()->clearSelection();
-    const QString address = DetailAddressStart + QString::fromLatin1(QUrl::toPercentEncoding(name));
-    NavigateAsync(address);
+    co_await _actions.GoToAsync(DetailAddressStart +
+                                QString::fromLatin1(QUrl::toPercentEncoding(name)));
 }
 
-void ContactListPage::OnAddContactClicked() {
-    NavigateAsync(Routes::NewContact);
+QCoro::Task<> ContactListPage::OnAddContactClicked() {
+    co_await _actions.GoToAsync(Routes::NewContact);
 }
 
-void ContactListPage::OnScanClicked() {
-    NavigateAsync(Routes::ScanContact);
+QCoro::Task<> ContactListPage::OnScanClicked() {
+    co_await _actions.GoToAsync(Routes::ScanContact);
 }
 
-void ContactListPage::OnReceiveClicked() {
-    NavigateAsync(Routes::ReceiveContact);
+QCoro::Task<> ContactListPage::OnReceiveClicked() {
+    co_await _actions.GoToAsync(Routes::ReceiveContact);
 }
 
-void ContactListPage::OnShowMessagesClicked() {
-    NavigateAsync(Routes::Absolute(Routes::Message));
+QCoro::Task<> ContactListPage::OnShowMessagesClicked() {
+    co_await _actions.GoToAsync(Routes::Absolute(Routes::Message));
 }
 
-void ContactListPage::OnLockClicked() {
-    LockClickedAsync();
-}
-
-QCoro::Task<> ContactListPage::LockClickedAsync() {
+QCoro::Task<> ContactListPage::OnLockClicked() {
     // Its change empties the list through OnVaultChanged.
     _vault->Lock();
-    const QString address = Routes::Absolute(Routes::Message);
-    co_await NavigateAsync(address);
-}
-
-QCoro::Task<> ContactListPage::NavigateAsync(QString address) {
-    QPointer<ContactListPage> self(this);
-    const std::optional<QString> failure = co_await TryGoToAsync(address);
-    if (!failure || !self) {
-        co_return;
-    }
-    try {
-        co_await self->DisplayAlertAsync(FailureTitle, *failure, FailureButtonText);
-    } catch (const std::exception& error) {
-        qWarning("A navigation failure could not be shown: %s", error.what());
-    }
+    co_await _actions.GoToAsync(Routes::Absolute(Routes::Message));
 }

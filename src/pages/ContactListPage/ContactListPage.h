@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -28,6 +29,7 @@ public:
     static const QString RowDateFormat;
     // The detail route with its name parameter; the escaped name follows.
     static const QString DetailAddressStart;
+    // The alert that shows a failure on this page, which has no status line.
     static const QString FailureTitle;
     static const QString FailureButtonText;
 
@@ -40,24 +42,21 @@ public:
 protected:
     void OnAppearing() override;
 
-private slots:
-    void OnVaultChanged();
-    void OnSelectionChanged();
-    void OnAddContactClicked();
-    void OnScanClicked();
-    void OnReceiveClicked();
-    void OnShowMessagesClicked();
-    void OnLockClicked();
-
 private:
+    void OnVaultChanged();
+    QCoro::Task<> OnSelectionChanged();
+    QCoro::Task<> OnAddContactClicked();
+    QCoro::Task<> OnScanClicked();
+    QCoro::Task<> OnReceiveClicked();
+    QCoro::Task<> OnShowMessagesClicked();
+    QCoro::Task<> OnLockClicked();
     void LoadItems();
     void UpdateEmptyView();
     QCoro::Task<> AppearingAsync();
-    QCoro::Task<> LockClickedAsync();
-    // Navigates the current shell; a failure is shown in an alert, never thrown.
-    QCoro::Task<> NavigateAsync(QString address);
 
     ContactCollection* _items;
     std::unique_ptr<Ui::ContactListPage> ui;
+    // Failures are shown in an alert.
+    PageActions _actions;
     std::shared_ptr<VaultService> _vault;
 };

@@ -1,17 +1,18 @@
 #include "pages/ContactListPage/ContactRowDelegate.h"
 
 #include "pages/ContactListPage/ContactCollection.h"
+#include "pages/PageColors.h"
 
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace {
-const QColor RowBackground(0x0A, 0x1A, 0x0A);
-const QColor NameColour(0xD0, 0xF0, 0xD0);
-const QColor DateColour(0x7A, 0x9A, 0x7A);
+const QColor RowBackground(PageColors::Background);
+const QColor NameColour(PageColors::Text);
+const QColor DateColour(PageColors::Muted);
 // The implicit label colour.
-const QColor SymbolColour(0xD0, 0xF0, 0xD0);
+const QColor SymbolColour(PageColors::Text);
 constexpr int PaddingX = 15;
 constexpr int PaddingY = 12;
 constexpr int LineSpacing = 2;

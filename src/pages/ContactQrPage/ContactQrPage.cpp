@@ -1,7 +1,7 @@
 #include "pages/ContactQrPage/ContactQrPage.h"
 
 #include "model/ContactCard.h"
-#include "pages/PageActions.h"
+#include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
@@ -23,8 +23,9 @@ const QString ContactQrPage::ErrorPrefix = QStringLiteral("The QR code could not
 
 ContactQrPage::ContactQrPage() : ui(std::make_unique<Ui::ContactQrPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     ui->HeadingLabel->setText(HeadingText);
     ui->HintLabel->setText(HintText);
     ui->BackButton->setText(SharedTexts::BackText);
@@ -38,7 +39,7 @@ void ContactQrPage::OnAppearing() {
         const QString name = SharedValue(ContactName);
         const QString key = SharedValue(ContactKey);
         if (name.isEmpty() || key.isEmpty()) {
-            ShowError(MissingCardText);
+            _actions.ShowStatus(MissingCardText, StatusTone::Error);
             return;
         }
         ui->NameLabel->setText(SharedTexts::CardNamePrefix + name);
@@ -47,24 +48,10 @@ void ContactQrPage::OnAppearing() {
         ui->QrImage->setPixmap(QPixmap::fromImage(
             image.scaled(ImageSide, ImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     } catch (const std::exception& error) {
-        ShowError(ErrorPrefix + QString::fromUtf8(error.what()));
+        _actions.ShowStatus(ErrorPrefix + QString::fromUtf8(error.what()), StatusTone::Error);
     }
 }
 
-void ContactQrPage::OnBackClicked() {
-    BackClickedAsync();
-}
-
-QCoro::Task<> ContactQrPage::BackClickedAsync() {
-    QPointer<ContactQrPage> self(this);
-    const QString address = Routes::Back;
-    const std::optional<QString> failure = co_await TryGoToAsync(address);
-    if (failure && self) {
-        ShowError(SharedTexts::FailurePrefix + *failure);
-    }
-}
-
-void ContactQrPage::ShowError(const QString& message) {
-    ui->StatusLabel->setText(message);
-    ui->StatusLabel->show();
+QCoro::Task<> ContactQrPage::OnBackClicked() {
+    co_await _actions.GoToAsync(Routes::Back);
 }

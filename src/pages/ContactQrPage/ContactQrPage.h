@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -38,12 +39,9 @@ public:
 protected:
     void OnAppearing() override;
 
-private slots:
-    void OnBackClicked();
-
 private:
-    QCoro::Task<> BackClickedAsync();
-    void ShowError(const QString& message);
+    QCoro::Task<> OnBackClicked();
 
     std::unique_ptr<Ui::ContactQrPage> ui;
+    PageActions _actions;
 };

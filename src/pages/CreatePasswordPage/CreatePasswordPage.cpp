@@ -1,10 +1,10 @@
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 
 #include "pages/InputFrame.h"
+#include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/Shell.h"
 #include "ui_CreatePasswordPage.h"
 
 #include <QPointer>
@@ -25,8 +25,9 @@ const QString CreatePasswordPage::LengthMessage =
 CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
     : _firstPassword(), ui(std::make_unique<Ui::CreatePasswordPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     StyleInputFrame(ui->InputFrame);
     ui->SymbolLabel->setText(SharedTexts::VaultSymbol);
     ui->HeadingLabel->setText(SharedTexts::VaultHeading);
@@ -42,15 +43,12 @@ CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
 
 CreatePasswordPage::~CreatePasswordPage() = default;
 
-void CreatePasswordPage::OnSubmitClicked() {
-    SubmitClickedAsync();
-}
-
-QCoro::Task<> CreatePasswordPage::SubmitClickedAsync() {
+QCoro::Task<> CreatePasswordPage::OnSubmitClicked() {
     QPointer<CreatePasswordPage> self(this);
+    const PageActions actions = _actions;
     const QString password = ui->SecretEntry->text().trimmed();
     if (password.size() < MinimumLength || password.size() > MaximumLength) {
-        ShowError(LengthMessage);
+        actions.ShowStatus(LengthMessage, StatusTone::Error);
         co_return;
     }
     if (!_confirming) {
@@ -59,34 +57,20 @@ QCoro::Task<> CreatePasswordPage::SubmitClickedAsync() {
         ui->PromptLabel->setText(ConfirmPromptText);
         ui->SecretEntry->clear();
         ui->SubmitButton->setText(ConfirmButtonText);
-        ui->StatusLabel->hide();
+        actions.HideStatus();
         co_return;
     }
     if (password != _firstPassword) {
-        ShowError(SharedTexts::MismatchMessage);
+        actions.ShowStatus(SharedTexts::MismatchMessage, StatusTone::Error);
         Reset();
         co_return;
     }
-    const std::shared_ptr<VaultService> vault = _vault;
-    QString failure;
-    try {
-        co_await vault->CreateAsync(password);
-        if (!self) {
-            co_return;
-        }
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Absolute(Routes::Contacts));
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        // The vault's and the shell's messages never carry the password.
-        failure = QString::fromUtf8(error.what());
+    // The vault's and the shell's messages never carry the password.
+    if (!co_await actions.RunThenGoToAsync(_vault->CreateAsync(password),
+                                           Routes::Absolute(Routes::Contacts)) &&
+        self) {
+        Reset();
     }
-    if (!self) {
-        co_return;
-    }
-    ShowError(SharedTexts::FailurePrefix + failure);
-    Reset();
 }
 
 void CreatePasswordPage::Reset() {
@@ -95,9 +79,4 @@ void CreatePasswordPage::Reset() {
     ui->PromptLabel->setText(InitialPromptText);
     ui->SecretEntry->clear();
     ui->SubmitButton->setText(InitialButtonText);
-}
-
-void CreatePasswordPage::ShowError(const QString& message) {
-    ui->StatusLabel->setText(message);
-    ui->StatusLabel->show();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -29,16 +30,13 @@ public:
     explicit CreatePasswordPage(std::shared_ptr<VaultService> vault);
     ~CreatePasswordPage() override;
 
-private slots:
-    void OnSubmitClicked();
-
 private:
-    QCoro::Task<> SubmitClickedAsync();
+    QCoro::Task<> OnSubmitClicked();
     void Reset();
-    void ShowError(const QString& message);
 
     QString _firstPassword;
     std::unique_ptr<Ui::CreatePasswordPage> ui;
+    PageActions _actions;
     std::shared_ptr<VaultService> _vault;
     bool _confirming = false;
 };

@@ -1,7 +1,7 @@
 #include "pages/MessagePage/MessagePage.h"
 
 #include "device/MainThread.h"
-#include "pages/PageActions.h"
+#include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/TextCipherService.h"
@@ -12,6 +12,36 @@
 #include <QPointer>
 #include <QStringList>
 #include <optional>
+
+const QString MessagePage::HeaderButtonText = QStringLiteral("\U0001F465");
+const QString MessagePage::InitialStateText = QStringLiteral("Checking the vault\u2026");
+const QString MessagePage::PickerPrompt = QStringLiteral("Choose a contact");
+const QString MessagePage::LinkText = QStringLiteral("About Tovrani");
+const QString MessagePage::InputCaption = QStringLiteral("Message");
+const QString MessagePage::InputPlaceholder =
+    QStringLiteral("Type a message, or paste an encrypted text to decrypt");
+const QString MessagePage::EncryptText = QStringLiteral("Encrypt");
+const QString MessagePage::DecryptText = QStringLiteral("Decrypt");
+const QString MessagePage::OutputCaption = QStringLiteral("Encrypted text");
+const QString MessagePage::CopyText = QStringLiteral("Copy");
+const QString MessagePage::NoVaultText =
+    QStringLiteral("No vault yet. Create one to keep your contacts.");
+const QString MessagePage::UnlockVaultButtonText = QStringLiteral("Unlock vault");
+const QString MessagePage::NoContactsText = QStringLiteral("The vault holds no contacts.");
+const QString MessagePage::AddContactsButtonText = QStringLiteral("Add contacts");
+const QString MessagePage::PickContactHint = QStringLiteral("Write to:");
+const QString MessagePage::SelectedContactPrefix = QStringLiteral("Selected: ");
+const QString MessagePage::NoContactText = QStringLiteral("Please select a contact first.");
+const QString MessagePage::EmptyInputText = QStringLiteral("Please type a message.");
+const QString MessagePage::NothingToDecryptText = QStringLiteral("Nothing to decrypt.");
+const QString MessagePage::EncryptionFailedText = QStringLiteral("Encryption failed.");
+const QString MessagePage::DecryptionFailedText =
+    QStringLiteral("Decryption failed. Is the text meant for this contact?");
+const QString MessagePage::EncryptedPrefix = QStringLiteral("Encrypted for ");
+const QString MessagePage::DecryptedPrefix = QStringLiteral("Decrypted from ");
+const QString MessagePage::ConfirmationSuffix = QStringLiteral(".");
+const QString MessagePage::NothingToCopyText = QStringLiteral("Nothing to copy.");
+const QString MessagePage::CopiedText = QStringLiteral("Copied to the clipboard.");
 
 namespace {
 bool IsBlank(const QString& text) {
@@ -29,18 +59,19 @@ MessagePage::MessagePage(std::shared_ptr<TextCipherService> cipher,
                          std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::MessagePage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
     SetTitle(SharedTexts::AppName);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     ui->HeaderLabel->setText(SharedTexts::AppName);
     ui->HeaderButton->setText(HeaderButtonText);
     ui->VaultStateLabel->setText(InitialStateText);
     ui->ContactPicker->setPlaceholderText(PickerPrompt);
-    SetPlaceholderColour(ui->ContactPicker, QColor(QStringLiteral("#7A9A7A")));
+    SetPlaceholderColour(ui->ContactPicker, QColor(PageColors::Muted));
     ui->VaultActionButton->setText(UnlockVaultButtonText);
     ui->LinkButton->setText(LinkText);
     ui->InputCaptionLabel->setText(InputCaption);
     ui->InputEditor->setPlaceholderText(InputPlaceholder);
-    SetPlaceholderColour(ui->InputEditor, QColor(QStringLiteral("#7A9A7A")));
+    SetPlaceholderColour(ui->InputEditor, QColor(PageColors::Muted));
     ui->EncryptButton->setText(EncryptText);
     ui->DecryptButton->setText(DecryptText);
     ui->OutputCaptionLabel->setText(OutputCaption);
@@ -49,7 +80,8 @@ MessagePage::MessagePage(std::shared_ptr<TextCipherService> cipher,
     connect(ui->HeaderButton, &QPushButton::clicked, this, &MessagePage::OnHeaderButtonClicked);
     connect(ui->ContactPicker, &QComboBox::currentIndexChanged, this,
             &MessagePage::OnContactSelected);
-    connect(ui->VaultActionButton, &QPushButton::clicked, this, &MessagePage::OnVaultActionClicked);
+    connect(ui->VaultActionButton, &QPushButton::clicked, this,
+            &MessagePage::OnHeaderButtonClicked);
     connect(ui->LinkButton, &QPushButton::clicked, this, &MessagePage::OnLinkButtonClicked);
     connect(ui->EncryptButton, &QPushButton::clicked, this, &MessagePage::OnEncryptClicked);
     connect(ui->DecryptButton, &QPushButton::clicked, this, &MessagePage::OnDecryptClicked);
@@ -126,21 +158,21 @@ void MessagePage::RefreshContacts() {
     }
     ui->ContactPicker->setCurrentIndex(static_cast<int>(index));
     _selectedContact = _contacts[index];
-    ui->StatusLabel->setText(SelectedContactPrefix + _selectedContact->Name);
+    _actions.ShowStatus(SelectedContactPrefix + _selectedContact->Name);
 }
 
 void MessagePage::OnContactSelected() {
     const int index = ui->ContactPicker->currentIndex();
     _selectedContact = index >= 0 && index < _contacts.size() ? _contacts[index] : nullptr;
-    ui->StatusLabel->setText(_selectedContact ? SelectedContactPrefix + _selectedContact->Name
-                                              : QString());
+    _actions.ShowStatus(_selectedContact ? SelectedContactPrefix + _selectedContact->Name
+                                         : QString());
 }
 
 bool MessagePage::EnsureContactSelected() {
     if (_selectedContact) {
         return true;
     }
-    ui->StatusLabel->setText(NoContactText);
+    _actions.ShowStatus(NoContactText);
     return false;
 }
 
@@ -150,17 +182,17 @@ void MessagePage::OnEncryptClicked() {
     }
     const QString message = ui->InputEditor->toPlainText();
     if (IsBlank(message)) {
-        ui->StatusLabel->setText(EmptyInputText);
+        _actions.ShowStatus(EmptyInputText);
         return;
     }
     // Exactly as typed: spaces around the message are part of it.
     const QString result = _cipher->Encrypt(message, _selectedContact->Key);
     if (result.isEmpty()) {
-        ui->StatusLabel->setText(EncryptionFailedText);
+        _actions.ShowStatus(EncryptionFailedText);
         return;
     }
     ui->OutputEditor->setPlainText(result);
-    ui->StatusLabel->setText(EncryptedPrefix + _selectedContact->Name + ConfirmationSuffix);
+    _actions.ShowStatus(EncryptedPrefix + _selectedContact->Name + ConfirmationSuffix);
 }
 
 void MessagePage::OnDecryptClicked() {
@@ -171,64 +203,38 @@ void MessagePage::OnDecryptClicked() {
         IsBlank(ui->OutputEditor->toPlainText()) ? ui->InputEditor : ui->OutputEditor;
     const QString encrypted = source->toPlainText();
     if (IsBlank(encrypted)) {
-        ui->StatusLabel->setText(NothingToDecryptText);
+        _actions.ShowStatus(NothingToDecryptText);
         return;
     }
     const QString result = _cipher->Decrypt(encrypted, _selectedContact->Key);
     if (result.isEmpty()) {
-        ui->StatusLabel->setText(DecryptionFailedText);
+        _actions.ShowStatus(DecryptionFailedText);
         return;
     }
     ui->InputEditor->setPlainText(result);
     // No encrypted text stays behind, so only encrypted text ever reaches the clipboard.
     ui->OutputEditor->setPlainText(QString());
-    ui->StatusLabel->setText(DecryptedPrefix + _selectedContact->Name + ConfirmationSuffix);
+    _actions.ShowStatus(DecryptedPrefix + _selectedContact->Name + ConfirmationSuffix);
 }
 
-void MessagePage::OnCopyClicked() {
-    CopyClickedAsync();
-}
-
-QCoro::Task<> MessagePage::CopyClickedAsync() {
-    QPointer<MessagePage> self(this);
+QCoro::Task<> MessagePage::OnCopyClicked() {
+    const PageActions actions = _actions;
     const QString text = ui->OutputEditor->toPlainText();
     if (IsBlank(text)) {
-        ui->StatusLabel->setText(NothingToCopyText);
+        actions.ShowStatus(NothingToCopyText);
         co_return;
     }
-    const std::optional<QString> failure = co_await TryCopyAsync(text);
-    if (self) {
-        self->ui->StatusLabel->setText(failure ? SharedTexts::FailurePrefix + *failure
-                                               : CopiedText);
+    if (co_await actions.CopyAsync(text)) {
+        actions.ShowStatus(CopiedText);
     }
 }
 
-void MessagePage::OnHeaderButtonClicked() {
-    GoToContactsOrSetup();
-}
-
-void MessagePage::OnVaultActionClicked() {
-    GoToContactsOrSetup();
-}
-
-QCoro::Task<> MessagePage::GoToContactsOrSetup() {
+QCoro::Task<> MessagePage::OnHeaderButtonClicked() {
     // The vault's state now, not the one of the last refresh.
-    const QString route = !_vault->VaultExists()  ? Routes::CreateVault
-                          : !_vault->IsUnlocked() ? Routes::VaultUnlock
-                                                  : Routes::Contacts;
-    const QString address = Routes::Absolute(route);
-    co_await GoToAsync(address);
+    const QString route = VaultGateRoute(*_vault).value_or(Routes::Contacts);
+    co_await _actions.GoToAsync(Routes::Absolute(route));
 }
 
-void MessagePage::OnLinkButtonClicked() {
-    const QString address = Routes::About;
-    GoToAsync(address);
-}
-
-QCoro::Task<> MessagePage::GoToAsync(QString address) {
-    QPointer<MessagePage> self(this);
-    const std::optional<QString> failure = co_await TryGoToAsync(address);
-    if (failure && self) {
-        self->ui->StatusLabel->setText(SharedTexts::FailurePrefix + *failure);
-    }
+QCoro::Task<> MessagePage::OnLinkButtonClicked() {
+    co_await _actions.GoToAsync(Routes::About);
 }

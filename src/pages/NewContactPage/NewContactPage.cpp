@@ -2,12 +2,12 @@
 
 #include "model/Contact.h"
 #include "pages/InputFrame.h"
-#include "pages/PageActions.h"
+#include "pages/PageColors.h"
+#include "pages/ReplaceConfirmation.h"
 #include "pages/Routes.h"
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/Shell.h"
 #include "ui_NewContactPage.h"
 
 #include <QColor>
@@ -32,8 +32,9 @@ const QString NewContactPage::KeyMissingMessage = QStringLiteral("Please enter a
 NewContactPage::NewContactPage(std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::NewContactPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::Small());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     StyleInputFrame(ui->NameFrame);
     StyleInputFrame(ui->NoteFrame);
     StyleInputFrame(ui->KeyFrame);
@@ -60,53 +61,30 @@ NewContactPage::~NewContactPage() = default;
 
 void NewContactPage::OnNewKeyClicked() {
     ui->KeyEditor->setPlainText(VaultService::GenerateKey());
-    ShowStatus(NewKeyConfirmation, false);
+    _actions.ShowStatus(NewKeyConfirmation, StatusTone::Success);
 }
 
-void NewContactPage::OnCopyKeyClicked() {
-    CopyKeyClickedAsync();
-}
-
-void NewContactPage::OnSaveClicked() {
-    SaveClickedAsync();
-}
-
-void NewContactPage::OnSendCardClicked() {
-    ShareAsync(Routes::SendContact);
-}
-
-void NewContactPage::OnShowQrClicked() {
-    ShareAsync(Routes::ContactQr);
-}
-
-QCoro::Task<> NewContactPage::CopyKeyClickedAsync() {
-    QPointer<NewContactPage> self(this);
+QCoro::Task<> NewContactPage::OnCopyKeyClicked() {
+    const PageActions actions = _actions;
     const QString key = ui->KeyEditor->toPlainText();
     if (key.trimmed().isEmpty()) {
         co_return;
     }
     // Copied exactly as it stands, surrounding blanks and line breaks included.
-    const std::optional<QString> failure = co_await TryCopyAsync(key);
-    if (!self) {
-        co_return;
-    }
-    if (failure) {
-        ShowStatus(SharedTexts::FailurePrefix + *failure, true);
-    } else {
-        ShowStatus(CopyConfirmation, false);
+    if (co_await actions.CopyAsync(key)) {
+        actions.ShowStatus(CopyConfirmation, StatusTone::Success);
     }
 }
 
-QCoro::Task<> NewContactPage::SaveClickedAsync() {
-    QPointer<NewContactPage> self(this);
+QCoro::Task<> NewContactPage::OnSaveClicked() {
     const QString name = ui->NameEntry->text().trimmed();
     const QString key = ui->KeyEditor->toPlainText().trimmed();
     if (name.isEmpty()) {
-        ShowStatus(NameMissingMessage, true);
+        _actions.ShowStatus(NameMissingMessage, StatusTone::Error);
         co_return;
     }
     if (key.isEmpty()) {
-        ShowStatus(KeyMissingMessage, true);
+        _actions.ShowStatus(KeyMissingMessage, StatusTone::Error);
         co_return;
     }
     auto contact = std::make_shared<Contact>();
@@ -116,57 +94,42 @@ QCoro::Task<> NewContactPage::SaveClickedAsync() {
     if (!note.isEmpty()) {
         contact->Note = note;
     }
-    contact->CreatedAt = UtcDateTime::Now();
+    const PageActions actions = _actions;
     const std::shared_ptr<VaultService> vault = _vault;
-    QString failure;
-    try {
-        co_await vault->AddOrUpdateAsync(contact);
-        if (!self) {
-            co_return;
-        }
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Back);
-        }
+    // Declined: the stored contact and this page stay as they are.
+    if (!co_await ConfirmReplaceAsync(actions, vault, name)) {
         co_return;
-    } catch (const std::exception& error) {
-        // The vault's and the shell's messages never carry the key.
-        failure = QString::fromUtf8(error.what());
     }
-    if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure, true);
-    }
+    contact->CreatedAt = UtcDateTime::Now();
+    // The vault's and the shell's messages never carry the key.
+    co_await actions.RunThenGoToAsync(vault->AddOrUpdateAsync(contact), Routes::Back);
+}
+
+QCoro::Task<> NewContactPage::OnSendCardClicked() {
+    return ShareAsync(Routes::SendContact);
+}
+
+QCoro::Task<> NewContactPage::OnShowQrClicked() {
+    return ShareAsync(Routes::ContactQr);
 }
 
 QCoro::Task<> NewContactPage::ShareAsync(QString route) {
-    QPointer<NewContactPage> self(this);
     QString name;
     QString key;
     if (!TryGetInputs(name, key)) {
         co_return;
     }
-    // Only the note stays behind; nothing is stored.
-    const QString address = ShareAddress(route, name, key);
-    // The shell names the route only, never the query.
-    const std::optional<QString> failure = co_await TryGoToAsync(address);
-    if (failure && self) {
-        ShowStatus(SharedTexts::FailurePrefix + *failure, true);
-    }
+    // Only the note stays behind; nothing is stored. The shell names the route only, never
+    // the query.
+    co_await _actions.GoToAsync(ShareAddress(route, name, key));
 }
 
 bool NewContactPage::TryGetInputs(QString& name, QString& key) {
     name = ui->NameEntry->text().trimmed();
     key = ui->KeyEditor->toPlainText().trimmed();
     if (name.isEmpty() || key.isEmpty()) {
-        ShowStatus(MissingInputMessage, true);
+        _actions.ShowStatus(MissingInputMessage, StatusTone::Error);
         return false;
     }
     return true;
-}
-
-void NewContactPage::ShowStatus(const QString& message, bool isError) {
-    const QColor colour(isError ? SharedTexts::ErrorColorText : SharedTexts::NormalColorText);
-    ui->StatusLabel->setText(message);
-    ui->StatusLabel->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px;").arg(colour.name(QColor::HexRgb)));
-    ui->StatusLabel->show();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -33,20 +34,17 @@ public:
     explicit NewContactPage(std::shared_ptr<VaultService> vault);
     ~NewContactPage() override;
 
-private slots:
-    void OnNewKeyClicked();
-    void OnCopyKeyClicked();
-    void OnSaveClicked();
-    void OnSendCardClicked();
-    void OnShowQrClicked();
-
 private:
-    QCoro::Task<> CopyKeyClickedAsync();
-    QCoro::Task<> SaveClickedAsync();
+    void OnNewKeyClicked();
+    QCoro::Task<> OnCopyKeyClicked();
+    QCoro::Task<> OnSaveClicked();
+    QCoro::Task<> OnSendCardClicked();
+    QCoro::Task<> OnShowQrClicked();
+    // Hands the name and key to the route's page; the two share buttons differ by route.
     QCoro::Task<> ShareAsync(QString route);
     bool TryGetInputs(QString& name, QString& key);
-    void ShowStatus(const QString& message, bool isError);
 
     std::unique_ptr<Ui::NewContactPage> ui;
+    PageActions _actions;
     std::shared_ptr<VaultService> _vault;
 };

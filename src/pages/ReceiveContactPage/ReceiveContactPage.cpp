@@ -1,13 +1,12 @@
 #include "pages/ReceiveContactPage/ReceiveContactPage.h"
 
-#include "model/Contact.h"
 #include "pages/ExchangeStatus.h"
-#include "pages/PageActions.h"
+#include "pages/PageColors.h"
+#include "pages/ReceivedCard.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
 #include "services/VaultService.h"
-#include "toolkit/Shell.h"
 #include "ui_ReceiveContactPage.h"
 
 #include <QPointer>
@@ -33,8 +32,9 @@ ReceiveContactPage::ReceiveContactPage(std::shared_ptr<IContactExchange> exchang
                                        std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::ReceiveContactPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::Bold());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     ui->SymbolLabel->setText(SymbolText);
     ui->HeadingLabel->setText(HeadingText);
     ui->StatusLabel->setText(InitialStatusText);
@@ -59,21 +59,12 @@ void ReceiveContactPage::OnDisappearing() {
     _exchange->StopReceiving();
 }
 
-void ReceiveContactPage::OnSaveClicked() {
-    SaveClickedAsync();
-}
-
-void ReceiveContactPage::OnCancelClicked() {
-    CancelClickedAsync();
-}
-
 QCoro::Task<> ReceiveContactPage::AppearingAsync() {
     QPointer<ReceiveContactPage> self(this);
     const std::shared_ptr<IContactExchange> exchange = _exchange;
     if (const std::optional<QString> unavailable =
             ExchangeUnavailableText(*exchange, NotEnabledText)) {
-        ShowStatus(*unavailable, true);
-        ui->BusyIndicator->SetIsRunning(false);
+        ShowError(*unavailable);
         co_return;
     }
     // A transport may call back after the page is gone; the callbacks then do nothing.
@@ -102,15 +93,14 @@ QCoro::Task<> ReceiveContactPage::AppearingAsync() {
         failure = QString::fromUtf8(error.what());
     }
     if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure, true);
-        ui->BusyIndicator->SetIsRunning(false);
+        ShowError(SharedTexts::FailurePrefix + failure);
     }
 }
 
 void ReceiveContactPage::OnCardReceived(const ContactCard& card) {
     // Receiving goes on: a later card replaces this one, an edited name included.
     _receivedCard = card;
-    ShowStatus(CardReceivedText, false);
+    _actions.ShowStatus(CardReceivedText, StatusTone::Success);
     ui->CardNameLabel->setText(SharedTexts::ReceivedCardNamePrefix + card.Name);
     ui->NameEntry->setText(card.Name);
     ui->ResultPanel->show();
@@ -118,58 +108,25 @@ void ReceiveContactPage::OnCardReceived(const ContactCard& card) {
 }
 
 void ReceiveContactPage::OnReceiveError(const QString& message) {
-    ShowStatus(message, true);
+    _actions.ShowStatus(message, StatusTone::Error);
 }
 
-QCoro::Task<> ReceiveContactPage::SaveClickedAsync() {
-    QPointer<ReceiveContactPage> self(this);
+QCoro::Task<> ReceiveContactPage::OnSaveClicked() {
     if (!_receivedCard) {
         co_return;
     }
-    if (!_vault->IsUnlocked()) {
-        co_await DisplayAlertAsync(SharedTexts::VaultLockedText, LockedMessage,
-                                   SharedTexts::LockedAlertButtonText);
-        co_return;
-    }
-    const QString name = ui->NameEntry->text().trimmed();
-    if (name.isEmpty()) {
-        ShowStatus(SharedTexts::NameMissingText, true);
-        co_return;
-    }
-    auto contact = std::make_shared<Contact>();
-    contact->Name = name;
-    contact->Key = _receivedCard->Key;
-    const UtcDateTime now = UtcDateTime::Now();
-    contact->CreatedAt = now;
-    contact->Note = NotePrefix + now.ToLocalText(SharedTexts::DateFormat);
-    const std::shared_ptr<VaultService> vault = _vault;
-    QString failure;
-    try {
-        co_await vault->AddOrUpdateAsync(contact);
-        if (Shell* shell = Shell::Current()) {
-            // Leaving hides the page, whose disappearing hook stops receiving.
-            co_await shell->GoToAsync(Routes::Absolute(Routes::Contacts));
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure, true);
-    }
+    co_await SaveReceivedCardAsync(_actions, _vault, *_receivedCard, ui->NameEntry->text(),
+                                   NotePrefix, LockedMessage);
 }
 
-QCoro::Task<> ReceiveContactPage::CancelClickedAsync() {
-    QPointer<ReceiveContactPage> self(this);
+QCoro::Task<> ReceiveContactPage::OnCancelClicked() {
     _exchange->StopReceiving();
-    const QString address = Routes::Back;
-    const std::optional<QString> failure = co_await TryGoToAsync(address);
-    if (failure && self) {
-        ShowStatus(SharedTexts::FailurePrefix + *failure, true);
-    }
+    co_await _actions.GoToAsync(Routes::Back);
 }
 
-void ReceiveContactPage::ShowStatus(const QString& message, bool isError) {
-    ShowExchangeStatus(ui->StatusLabel, message,
-                       isError ? SharedTexts::ErrorColorText : SharedTexts::NormalColorText);
+void ReceiveContactPage::ShowError(const QString& message) {
+    _actions.ShowStatus(message, StatusTone::Error);
+    ui->BusyIndicator->SetIsRunning(false);
+    // Stopped: the instruction to wait with the devices close no longer holds.
+    ui->ExplanationLabel->hide();
 }

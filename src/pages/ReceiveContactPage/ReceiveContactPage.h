@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ContactCard.h"
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -38,19 +39,17 @@ protected:
     void OnAppearing() override;
     void OnDisappearing() override;
 
-private slots:
-    void OnSaveClicked();
-    void OnCancelClicked();
-
 private:
+    QCoro::Task<> OnSaveClicked();
+    QCoro::Task<> OnCancelClicked();
     QCoro::Task<> AppearingAsync();
-    QCoro::Task<> SaveClickedAsync();
-    QCoro::Task<> CancelClickedAsync();
     void OnCardReceived(const ContactCard& card);
     void OnReceiveError(const QString& message);
-    void ShowStatus(const QString& message, bool isError);
+    // Shows the text in the error tone, stops the busy indicator and drops the instruction.
+    void ShowError(const QString& message);
 
     std::unique_ptr<Ui::ReceiveContactPage> ui;
+    PageActions _actions;
     std::shared_ptr<IContactExchange> _exchange;
     std::shared_ptr<VaultService> _vault;
     std::optional<ContactCard> _receivedCard;

@@ -1,15 +1,12 @@
 #include "pages/ScanContactPage/ScanContactPage.h"
 
-#include "core/UtcDateTime.h"
 #include "device/CameraPermission.h"
 #include "device/MainThread.h"
-#include "model/Contact.h"
-#include "pages/PageActions.h"
+#include "pages/PageColors.h"
+#include "pages/ReceivedCard.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/Color.h"
-#include "toolkit/Shell.h"
 #include "ui_ScanContactPage.h"
 
 #include <QPointer>
@@ -28,15 +25,12 @@ const QString ScanContactPage::LockedMessage =
 const QString ScanContactPage::NotePrefix = QStringLiteral("Scanned on ");
 const QString ScanContactPage::DecoderCharacterSet = QStringLiteral("UTF-8");
 
-namespace {
-const QString StatusSheet = QStringLiteral("color: %1; font-size: 13px;");
-}
-
 ScanContactPage::ScanContactPage(std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::ScanContactPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::Small());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     ui->StatusLabel->setText(ScanHintText);
     ui->CardHeadingLabel->setText(SharedTexts::ReceivedCardHeading);
     ui->NameCaptionLabel->setText(SharedTexts::NameCaption);
@@ -98,8 +92,11 @@ QCoro::Task<> ScanContactPage::AppearingAsync() {
         ui->CameraView->SetIsDetecting(true);
         co_return;
     }
-    ShowStatus(failure.isEmpty() ? CameraRefusedText : SharedTexts::FailurePrefix + failure,
-               SharedTexts::ErrorColorText);
+    if (failure.isEmpty()) {
+        _actions.ShowStatus(CameraRefusedText, StatusTone::Error);
+    } else {
+        _actions.ShowFailure(failure);
+    }
     ui->CameraView->SetIsDetecting(false);
 }
 
@@ -125,68 +122,18 @@ void ScanContactPage::ShowScannedCard(const ContactCard& card) {
     ui->CardNameLabel->setText(SharedTexts::ReceivedCardNamePrefix + card.Name);
     ui->NameEntry->setText(card.Name);
     ui->ResultPanel->show();
-    ShowStatus(CardReadText, SharedTexts::NormalColorText);
+    _actions.ShowStatus(CardReadText, StatusTone::Success);
 }
 
-void ScanContactPage::OnSaveClicked() {
-    SaveClickedAsync();
-}
-
-void ScanContactPage::OnCancelClicked() {
-    CancelClickedAsync();
-}
-
-QCoro::Task<> ScanContactPage::SaveClickedAsync() {
-    QPointer<ScanContactPage> self(this);
+QCoro::Task<> ScanContactPage::OnSaveClicked() {
     if (!_scannedCard) {
         co_return;
     }
-    const std::shared_ptr<VaultService> vault = _vault;
-    if (!vault->IsUnlocked()) {
-        co_await DisplayAlertAsync(SharedTexts::VaultLockedText, LockedMessage,
-                                   SharedTexts::LockedAlertButtonText);
-        co_return;
-    }
-    const QString name = ui->NameEntry->text().trimmed();
-    if (name.isEmpty()) {
-        ShowStatus(SharedTexts::NameMissingText, SharedTexts::ErrorColorText);
-        co_return;
-    }
-    const UtcDateTime now = UtcDateTime::Now();
-    auto contact = std::make_shared<Contact>();
-    contact->Name = name;
-    contact->Key = _scannedCard->Key;
-    contact->CreatedAt = now;
-    contact->Note = NotePrefix + now.ToLocalText(SharedTexts::DateFormat);
-    QString failure;
-    try {
-        co_await vault->AddOrUpdateAsync(contact);
-        if (!self) {
-            co_return;
-        }
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Absolute(Routes::Contacts));
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (self) {
-        ShowStatus(SharedTexts::FailurePrefix + failure, SharedTexts::ErrorColorText);
-    }
+    co_await SaveReceivedCardAsync(_actions, _vault, *_scannedCard, ui->NameEntry->text(),
+                                   NotePrefix, LockedMessage);
 }
 
-QCoro::Task<> ScanContactPage::CancelClickedAsync() {
-    QPointer<ScanContactPage> self(this);
+QCoro::Task<> ScanContactPage::OnCancelClicked() {
     ui->CameraView->SetIsDetecting(false);
-    const QString address = Routes::Back;
-    const std::optional<QString> failure = co_await TryGoToAsync(address);
-    if (failure && self) {
-        ShowStatus(SharedTexts::FailurePrefix + *failure, SharedTexts::ErrorColorText);
-    }
-}
-
-void ScanContactPage::ShowStatus(const QString& text, const QString& colorText) {
-    ui->StatusLabel->setStyleSheet(StatusSheet.arg(Color::FromHex(colorText).ToCss()));
-    ui->StatusLabel->setText(text);
+    co_await _actions.GoToAsync(Routes::Back);
 }

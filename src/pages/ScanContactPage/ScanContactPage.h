@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ContactCard.h"
+#include "pages/PageActions.h"
 #include "toolkit/BarcodeResult.h"
 #include "toolkit/ContentPage.h"
 
@@ -37,20 +38,16 @@ protected:
     void OnAppearing() override;
     void OnDisappearing() override;
 
-private slots:
-    void OnSaveClicked();
-    void OnCancelClicked();
-
 private:
+    QCoro::Task<> OnSaveClicked();
+    QCoro::Task<> OnCancelClicked();
     // Runs on the camera view's decoding thread: no view is touched here.
     void OnBarcodesDetected(const BarcodeDetectionEventArgs& args);
     void ShowScannedCard(const ContactCard& card);
     QCoro::Task<> AppearingAsync();
-    QCoro::Task<> SaveClickedAsync();
-    QCoro::Task<> CancelClickedAsync();
-    void ShowStatus(const QString& text, const QString& colorText);
 
     std::unique_ptr<Ui::ScanContactPage> ui;
+    PageActions _actions;
     std::shared_ptr<VaultService> _vault;
     std::optional<ContactCard> _scannedCard;
     std::atomic<bool> _busy{false};

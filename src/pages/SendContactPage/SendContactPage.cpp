@@ -2,7 +2,7 @@
 
 #include "model/ContactCard.h"
 #include "pages/ExchangeStatus.h"
-#include "pages/PageActions.h"
+#include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
@@ -30,8 +30,9 @@ const QString SendContactPage::MissingCardText =
 SendContactPage::SendContactPage(std::shared_ptr<IContactExchange> exchange)
     : ui(std::make_unique<Ui::SendContactPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::Bold());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     ui->SymbolLabel->setText(SymbolText);
     ui->HeadingLabel->setText(HeadingText);
     ui->StatusLabel->setText(InitialStatusText);
@@ -49,10 +50,6 @@ void SendContactPage::OnAppearing() {
 
 void SendContactPage::OnDisappearing() {
     _exchange->StopSending();
-}
-
-void SendContactPage::OnCancelClicked() {
-    CancelClickedAsync();
 }
 
 QCoro::Task<> SendContactPage::AppearingAsync() {
@@ -88,17 +85,17 @@ QCoro::Task<> SendContactPage::AppearingAsync() {
     }
 }
 
-QCoro::Task<> SendContactPage::CancelClickedAsync() {
+QCoro::Task<> SendContactPage::OnCancelClicked() {
     QPointer<SendContactPage> self(this);
     _exchange->StopSending();
-    const QString address = Routes::Back;
-    const std::optional<QString> failure = co_await TryGoToAsync(address);
-    if (failure && self) {
-        ShowError(SharedTexts::FailurePrefix + *failure);
+    if (!co_await _actions.GoToAsync(Routes::Back) && self) {
+        ui->BusyIndicator->SetIsRunning(false);
     }
 }
 
 void SendContactPage::ShowError(const QString& message) {
-    ShowExchangeStatus(ui->StatusLabel, message, SharedTexts::ErrorColorText);
+    _actions.ShowStatus(message, StatusTone::Error);
     ui->BusyIndicator->SetIsRunning(false);
+    // Stopped: the instruction to wait with the devices close no longer holds.
+    ui->ExplanationLabel->hide();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -42,15 +43,14 @@ protected:
     void OnAppearing() override;
     void OnDisappearing() override;
 
-private slots:
-    void OnCancelClicked();
-
 private:
+    QCoro::Task<> OnCancelClicked();
     QCoro::Task<> AppearingAsync();
-    QCoro::Task<> CancelClickedAsync();
+    // Shows the text in the error tone, stops the busy indicator and drops the instruction.
     void ShowError(const QString& message);
 
     std::unique_ptr<Ui::SendContactPage> ui;
+    PageActions _actions;
     std::shared_ptr<IContactExchange> _exchange;
     QString _contactName;
     QString _contactKey;

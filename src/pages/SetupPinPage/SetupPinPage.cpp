@@ -1,23 +1,31 @@
 #include "pages/SetupPinPage/SetupPinPage.h"
 
 #include "pages/InputFrame.h"
-#include "ui_SetupPinPage.h"
-
+#include "pages/PageColors.h"
 #include "pages/PinTexts.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/PinService.h"
-#include "toolkit/Shell.h"
+#include "ui_SetupPinPage.h"
 
 #include <QPointer>
-#include <exception>
-#include <stdexcept>
+
+const QString SetupPinPage::TitleText = QStringLiteral("Set up PIN");
+const QString SetupPinPage::SymbolText = QStringLiteral("\U0001F511");
+const QString SetupPinPage::ExplanationText =
+    QStringLiteral("Choose a PIN of 4 to 6 characters to protect Tovrani.");
+const QString SetupPinPage::InitialPrompt = QStringLiteral("Enter a new PIN");
+const QString SetupPinPage::ConfirmPrompt = QStringLiteral("Enter the PIN again");
+const QString SetupPinPage::InitialButtonText = QStringLiteral("Next");
+const QString SetupPinPage::ConfirmButtonText = QStringLiteral("Save PIN");
+const QString SetupPinPage::LengthMessage = QStringLiteral("The PIN must have 4 to 6 characters.");
 
 SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
     : ui(std::make_unique<Ui::SetupPinPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(0x0A, 0x1A, 0x0A));
+    SetBackgroundColor(QColor(PageColors::Background));
     SetNavBarIsVisible(false);
 
     ui->SymbolLabel->setText(SymbolText);
@@ -30,7 +38,7 @@ SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
     ui->SubmitButton->setText(InitialButtonText);
 
     // The entry's return key runs nothing on this page.
-    connect(ui->SubmitButton, &QPushButton::clicked, this, [this] { OnSubmitClicked(); });
+    connect(ui->SubmitButton, &QPushButton::clicked, this, &SetupPinPage::OnSubmitClicked);
 
     _pinService = std::move(pinService);
 }
@@ -39,10 +47,10 @@ SetupPinPage::~SetupPinPage() = default;
 
 QCoro::Task<> SetupPinPage::OnSubmitClicked() {
     QPointer<SetupPinPage> self(this);
-    const std::shared_ptr<PinService> pinService = _pinService;
+    const PageActions actions = _actions;
     const QString pin = ui->SecretEntry->text().trimmed();
     if (pin.size() < MinimumLength || pin.size() > MaximumLength) {
-        ShowError(LengthMessage);
+        actions.ShowStatus(LengthMessage, StatusTone::Error);
         co_return;
     }
     if (!_confirming) {
@@ -51,39 +59,19 @@ QCoro::Task<> SetupPinPage::OnSubmitClicked() {
         ui->PromptLabel->setText(ConfirmPrompt);
         ui->SecretEntry->clear();
         ui->SubmitButton->setText(ConfirmButtonText);
-        ui->StatusLabel->setVisible(false);
+        actions.HideStatus();
         co_return;
     }
     if (pin != _firstPin) {
-        ShowError(SharedTexts::MismatchMessage);
+        actions.ShowStatus(SharedTexts::MismatchMessage, StatusTone::Error);
         Reset();
         co_return;
     }
-    QString failure;
-    bool failed = false;
-    try {
-        co_await pinService->SetPinAsync(pin);
-        if (!self) {
-            co_return;
-        }
-        Shell* shell = Shell::Current();
-        if (shell == nullptr) {
-            throw std::runtime_error("No shell is running.");
-        }
-        co_await shell->GoToAsync(Routes::Absolute(Routes::Message));
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-        failed = true;
-    }
-    if (self && failed) {
-        ShowError(SharedTexts::FailurePrefix + failure);
+    if (!co_await actions.RunThenGoToAsync(_pinService->SetPinAsync(pin),
+                                           Routes::Absolute(Routes::Message)) &&
+        self) {
         Reset();
     }
-}
-
-void SetupPinPage::ShowError(const QString& message) {
-    ui->StatusLabel->setText(message);
-    ui->StatusLabel->setVisible(true);
 }
 
 void SetupPinPage::Reset() {

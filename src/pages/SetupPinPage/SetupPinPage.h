@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -16,16 +17,14 @@ class SetupPinPage;
 class SetupPinPage : public ContentPage {
     Q_OBJECT
 public:
-    static inline const QString TitleText = QStringLiteral("Set up PIN");
-    static inline const QString SymbolText = QStringLiteral("\U0001F511");
-    static inline const QString ExplanationText =
-        QStringLiteral("Choose a PIN of 4 to 6 characters to protect Tovrani.");
-    static inline const QString InitialPrompt = QStringLiteral("Enter a new PIN");
-    static inline const QString ConfirmPrompt = QStringLiteral("Enter the PIN again");
-    static inline const QString InitialButtonText = QStringLiteral("Next");
-    static inline const QString ConfirmButtonText = QStringLiteral("Save PIN");
-    static inline const QString LengthMessage =
-        QStringLiteral("The PIN must have 4 to 6 characters.");
+    static const QString TitleText;
+    static const QString SymbolText;
+    static const QString ExplanationText;
+    static const QString InitialPrompt;
+    static const QString ConfirmPrompt;
+    static const QString InitialButtonText;
+    static const QString ConfirmButtonText;
+    static const QString LengthMessage;
 
     static constexpr qsizetype MinimumLength = 4;
     static constexpr qsizetype MaximumLength = 6;
@@ -35,11 +34,11 @@ public:
 
 private:
     QCoro::Task<> OnSubmitClicked();
-    void ShowError(const QString& message);
     void Reset();
 
     QString _firstPin;
     std::unique_ptr<Ui::SetupPinPage> ui;
+    PageActions _actions;
     std::shared_ptr<PinService> _pinService;
     bool _confirming = false;
 };

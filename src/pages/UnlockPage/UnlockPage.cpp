@@ -1,38 +1,44 @@
 #include "pages/UnlockPage/UnlockPage.h"
 
-#include "pages/InputFrame.h"
-#include "ui_UnlockPage.h"
-
 #include "device/Delay.h"
 #include "device/SecureStorage.h"
+#include "pages/InputFrame.h"
+#include "pages/PageColors.h"
 #include "pages/PinTexts.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/LockTexts.h"
 #include "services/PinService.h"
 #include "toolkit/Application.h"
-#include "toolkit/Shell.h"
+#include "ui_UnlockPage.h"
 
 #include <QPointer>
 #include <chrono>
 #include <exception>
 
-namespace {
-// The navigation that every page asks of the current shell.
-QCoro::Task<> GoToAsync(const QString& route) {
-    Shell* shell = Shell::Current();
-    if (shell == nullptr) {
-        throw std::runtime_error("No shell is running.");
-    }
-    co_await shell->GoToAsync(Routes::Absolute(route));
-}
-} // namespace
+const QString UnlockPage::TitleText = QStringLiteral("Unlock");
+const QString UnlockPage::SymbolText = QStringLiteral("\U0001F510");
+const QString UnlockPage::InstructionText = QStringLiteral("Enter your PIN to unlock.");
+const QString UnlockPage::BiometricText = QStringLiteral("Use biometrics");
+const QString UnlockPage::ResetText = QStringLiteral("Forgot your PIN? Reset");
+const QString UnlockPage::WrongPinText = QStringLiteral("Wrong PIN, attempt ");
+const QString UnlockPage::LockoutText =
+    QStringLiteral("Too many wrong PINs. Tovrani will close now.");
+const QString UnlockPage::BiometricFailedText =
+    QStringLiteral("Biometric check failed. Please enter your PIN.");
+const QString UnlockPage::BiometricErrorPrefix = QStringLiteral("Biometric error: ");
+const QString UnlockPage::ResetTitle = QStringLiteral("Reset PIN");
+const QString UnlockPage::ResetMessage =
+    QStringLiteral("This removes your PIN. You will choose a new one next.");
+const QString UnlockPage::ResetAccept = QStringLiteral("Reset");
+const QString UnlockPage::ResetExtraKey = QStringLiteral("tovrani.pin.extra");
 
 UnlockPage::UnlockPage(std::shared_ptr<PinService> pinService)
     : ui(std::make_unique<Ui::UnlockPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(0x0A, 0x1A, 0x0A));
+    SetBackgroundColor(QColor(PageColors::Background));
     SetNavBarIsVisible(false);
 
     ui->SymbolLabel->setText(SymbolText);
@@ -45,10 +51,10 @@ UnlockPage::UnlockPage(std::shared_ptr<PinService> pinService)
     ui->BiometricButton->setText(BiometricText);
     ui->ResetButton->setText(ResetText);
 
-    connect(ui->SecretEntry, &QLineEdit::returnPressed, this, &UnlockPage::OnPinCompleted);
+    connect(ui->SecretEntry, &QLineEdit::returnPressed, this, &UnlockPage::OnUnlockClicked);
     connect(ui->UnlockButton, &QPushButton::clicked, this, &UnlockPage::OnUnlockClicked);
     connect(ui->BiometricButton, &QPushButton::clicked, this, &UnlockPage::OnBiometricClicked);
-    connect(ui->ResetButton, &QPushButton::clicked, this, [this] { OnResetClicked(); });
+    connect(ui->ResetButton, &QPushButton::clicked, this, &UnlockPage::OnResetClicked);
 
     _pinService = std::move(pinService);
     InitializeAsync();
@@ -74,7 +80,7 @@ QCoro::Task<> UnlockPage::InitializeAsync() {
         if (!self || !hasPin) {
             co_return;
         }
-        co_await UnlockWithBiometricsAsync();
+        co_await OnBiometricClicked();
     } catch (const std::exception&) {
         if (self) {
             ui->BiometricButton->setVisible(false);
@@ -82,69 +88,51 @@ QCoro::Task<> UnlockPage::InitializeAsync() {
     }
 }
 
-void UnlockPage::OnUnlockClicked() {
-    UnlockWithPinAsync();
-}
-
-void UnlockPage::OnPinCompleted() {
-    UnlockWithPinAsync();
-}
-
-void UnlockPage::OnBiometricClicked() {
-    UnlockWithBiometricsAsync();
-}
-
-QCoro::Task<> UnlockPage::UnlockWithPinAsync() {
+QCoro::Task<> UnlockPage::OnUnlockClicked() {
     QPointer<UnlockPage> self(this);
-    const std::shared_ptr<PinService> pinService = _pinService;
+    const PageActions actions = _actions;
     const QString pin = ui->SecretEntry->text().trimmed();
     if (pin.isEmpty()) {
-        ShowError(LockTexts::FallbackTitle);
+        actions.ShowStatus(LockTexts::FallbackTitle, StatusTone::Error);
         co_return;
     }
-    QString failure;
-    bool failed = false;
-    try {
-        const bool matches = co_await pinService->VerifyPinAsync(pin);
-        if (!self) {
-            co_return;
-        }
-        if (matches) {
-            co_await GoToAsync(Routes::Message);
-            co_return;
-        }
-        ++_failedAttempts;
-        ShowError(WrongPinText + QString::number(_failedAttempts) + SharedTexts::WrongEntryClosing);
-        ui->SecretEntry->clear();
-        if (_failedAttempts < LockoutAttempts) {
-            co_return;
-        }
-        ShowError(LockoutText);
-        co_await Delay::WaitAsync(std::chrono::milliseconds(LockoutDelayMs));
-        if (auto* application = Application::Current()) {
-            application->Quit();
-        }
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-        failed = true;
+    const std::optional<bool> matches = co_await actions.TryAsync(_pinService->VerifyPinAsync(pin));
+    if (!self || !matches) {
+        co_return;
     }
-    if (self && failed) {
-        ShowError(SharedTexts::FailurePrefix + failure);
+    if (*matches) {
+        co_await actions.GoToAsync(Routes::Absolute(Routes::Message));
+        co_return;
+    }
+    ++_failedAttempts;
+    actions.ShowStatus(WrongPinText + QString::number(_failedAttempts) +
+                           SharedTexts::WrongEntryClosing,
+                       StatusTone::Error);
+    ui->SecretEntry->clear();
+    if (_failedAttempts < LockoutAttempts) {
+        co_return;
+    }
+    actions.ShowStatus(LockoutText, StatusTone::Error);
+    if (!co_await actions.TryAsync(Delay::WaitAsync(std::chrono::milliseconds(LockoutDelayMs)))) {
+        co_return;
+    }
+    if (auto* application = Application::Current()) {
+        application->Quit();
     }
 }
 
-QCoro::Task<> UnlockPage::UnlockWithBiometricsAsync() {
+QCoro::Task<> UnlockPage::OnBiometricClicked() {
     QPointer<UnlockPage> self(this);
+    const PageActions actions = _actions;
     const std::shared_ptr<PinService> pinService = _pinService;
     QString failure;
-    bool failed = false;
     try {
         const bool confirmed = co_await pinService->AuthenticateWithBiometricsAsync();
         if (!self) {
             co_return;
         }
         if (!confirmed) {
-            ShowError(BiometricFailedText);
+            actions.ShowStatus(BiometricFailedText, StatusTone::Error);
             co_return;
         }
         // A confirmed check opens the application only over a PIN that is set; without one
@@ -153,22 +141,23 @@ QCoro::Task<> UnlockPage::UnlockWithBiometricsAsync() {
         if (!self) {
             co_return;
         }
-        co_await GoToAsync(hasPin ? Routes::Message : Routes::SetupPin);
+        co_await actions.GoToAsync(Routes::Absolute(hasPin ? Routes::Message : Routes::SetupPin));
+        co_return;
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
-        failed = true;
     }
-    if (self && failed) {
-        ShowError(BiometricErrorPrefix + failure);
+    if (self) {
+        actions.ShowStatus(BiometricErrorPrefix + failure, StatusTone::Error);
     }
 }
 
 QCoro::Task<> UnlockPage::OnResetClicked() {
     QPointer<UnlockPage> self(this);
+    const PageActions actions = _actions;
     const std::shared_ptr<PinService> pinService = _pinService;
     try {
-        const bool accepted = co_await DisplayAlertAsync(ResetTitle, ResetMessage, ResetAccept,
-                                                         LockTexts::CancelTitle);
+        const bool accepted = co_await DisplayDestructiveAlertAsync(
+            ResetTitle, ResetMessage, ResetAccept, LockTexts::CancelTitle);
         if (!self || !accepted) {
             co_return;
         }
@@ -183,19 +172,7 @@ QCoro::Task<> UnlockPage::OnResetClicked() {
     } catch (...) {
         // The reset leads to set-up whatever the removals did.
     }
-    if (!self) {
-        co_return;
+    if (self) {
+        co_await actions.GoToAsync(Routes::Absolute(Routes::SetupPin));
     }
-    try {
-        co_await GoToAsync(Routes::SetupPin);
-    } catch (const std::exception& error) {
-        if (self) {
-            ShowError(SharedTexts::FailurePrefix + QString::fromUtf8(error.what()));
-        }
-    }
-}
-
-void UnlockPage::ShowError(const QString& message) {
-    ui->StatusLabel->setText(message);
-    ui->StatusLabel->setVisible(true);
 }

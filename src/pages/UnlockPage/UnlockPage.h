@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -17,24 +18,21 @@ class UnlockPage;
 class UnlockPage : public ContentPage {
     Q_OBJECT
 public:
-    static inline const QString TitleText = QStringLiteral("Unlock");
-    static inline const QString SymbolText = QStringLiteral("\U0001F510");
-    static inline const QString InstructionText = QStringLiteral("Enter your PIN to unlock.");
-    static inline const QString BiometricText = QStringLiteral("Use biometrics");
-    static inline const QString ResetText = QStringLiteral("Forgot your PIN? Reset");
+    static const QString TitleText;
+    static const QString SymbolText;
+    static const QString InstructionText;
+    static const QString BiometricText;
+    static const QString ResetText;
     // Followed by the count and SharedTexts::WrongEntryClosing.
-    static inline const QString WrongPinText = QStringLiteral("Wrong PIN, attempt ");
-    static inline const QString LockoutText =
-        QStringLiteral("Too many wrong PINs. Tovrani will close now.");
-    static inline const QString BiometricFailedText =
-        QStringLiteral("Biometric check failed. Please enter your PIN.");
-    static inline const QString BiometricErrorPrefix = QStringLiteral("Biometric error: ");
-    static inline const QString ResetTitle = QStringLiteral("Reset PIN");
-    static inline const QString ResetMessage =
-        QStringLiteral("This removes your PIN. You will choose a new one next.");
-    static inline const QString ResetAccept = QStringLiteral("Reset");
+    static const QString WrongPinText;
+    static const QString LockoutText;
+    static const QString BiometricFailedText;
+    static const QString BiometricErrorPrefix;
+    static const QString ResetTitle;
+    static const QString ResetMessage;
+    static const QString ResetAccept;
     // A third secure-storage entry that the reset clears; nothing else uses it.
-    static inline const QString ResetExtraKey = QStringLiteral("tovrani.pin.extra");
+    static const QString ResetExtraKey;
 
     static constexpr qint32 LockoutAttempts = 5;
     static constexpr int LockoutDelayMs = 2000;
@@ -44,15 +42,14 @@ public:
 
 private:
     QCoro::Task<> InitializeAsync();
-    void OnUnlockClicked();
-    void OnPinCompleted();
-    void OnBiometricClicked();
-    QCoro::Task<> UnlockWithPinAsync();
-    QCoro::Task<> UnlockWithBiometricsAsync();
+    // Also the entry's return key.
+    QCoro::Task<> OnUnlockClicked();
+    // Also the automatic check when the page is made.
+    QCoro::Task<> OnBiometricClicked();
     QCoro::Task<> OnResetClicked();
-    void ShowError(const QString& message);
 
     std::unique_ptr<Ui::UnlockPage> ui;
+    PageActions _actions;
     std::shared_ptr<PinService> _pinService;
     qint32 _failedAttempts = 0;
 };

@@ -2,12 +2,11 @@
 
 #include "device/Delay.h"
 #include "pages/InputFrame.h"
-#include "pages/PageActions.h"
+#include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/LockTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/Shell.h"
 #include "ui_VaultUnlockPage.h"
 
 #include <QPointer>
@@ -26,8 +25,9 @@ const QString VaultUnlockPage::LockoutMessage =
 VaultUnlockPage::VaultUnlockPage(std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::VaultUnlockPage>()) {
     ui->setupUi(this);
+    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
     SetTitle(TitleText);
-    SetBackgroundColor(QColor(QStringLiteral("#0A1A0A")));
+    SetBackgroundColor(QColor(PageColors::Background));
     StyleInputFrame(ui->InputFrame);
     ui->SymbolLabel->setText(SymbolText);
     ui->HeadingLabel->setText(SharedTexts::VaultHeading);
@@ -44,75 +44,42 @@ VaultUnlockPage::VaultUnlockPage(std::shared_ptr<VaultService> vault)
 
 VaultUnlockPage::~VaultUnlockPage() = default;
 
-void VaultUnlockPage::OnUnlockClicked() {
-    UnlockClickedAsync();
-}
-
-void VaultUnlockPage::OnCancelClicked() {
-    CancelClickedAsync();
-}
-
-QCoro::Task<> VaultUnlockPage::UnlockClickedAsync() {
+QCoro::Task<> VaultUnlockPage::OnUnlockClicked() {
     QPointer<VaultUnlockPage> self(this);
+    const PageActions actions = _actions;
     const QString password = ui->SecretEntry->text().trimmed();
     if (password.isEmpty()) {
         // Neither tried nor counted.
-        ShowError(LockTexts::FallbackTitle);
+        actions.ShowStatus(LockTexts::FallbackTitle, StatusTone::Error);
         co_return;
     }
-    const std::shared_ptr<VaultService> vault = _vault;
-    QString failure;
-    try {
-        const bool unlocked = co_await vault->UnlockAsync(password);
-        if (!self) {
-            co_return;
-        }
-        if (unlocked) {
-            // The count stays: it is never reset, not even by a success.
-            ui->SecretEntry->clear();
-            ui->StatusLabel->hide();
-            if (Shell* shell = Shell::Current()) {
-                co_await shell->GoToAsync(Routes::Absolute(Routes::Contacts));
-            }
-            co_return;
-        }
-        ++_failedAttempts;
-        ShowError(WrongPasswordText + QString::number(_failedAttempts) +
-                  SharedTexts::WrongEntryClosing);
+    // A failure is not counted; the vault's and the shell's messages never carry the password.
+    const std::optional<bool> unlocked = co_await actions.TryAsync(_vault->UnlockAsync(password));
+    if (!self || !unlocked) {
+        co_return;
+    }
+    if (*unlocked) {
+        // The count stays: it is never reset, not even by a success.
         ui->SecretEntry->clear();
-        if (_failedAttempts < LockoutAttempts) {
-            co_return;
-        }
-        ShowError(LockoutMessage);
-        co_await Delay::WaitAsync(LockoutPause);
-        if (!self) {
-            co_return;
-        }
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(Routes::Absolute(Routes::Message));
-        }
-        co_return;
-    } catch (const std::exception& error) {
-        // Not counted; the vault's and the shell's messages never carry the password.
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!self) {
+        actions.HideStatus();
+        co_await actions.GoToAsync(Routes::Absolute(Routes::Contacts));
         co_return;
     }
-    ShowError(SharedTexts::FailurePrefix + failure);
+    ++_failedAttempts;
+    actions.ShowStatus(WrongPasswordText + QString::number(_failedAttempts) +
+                           SharedTexts::WrongEntryClosing,
+                       StatusTone::Error);
+    ui->SecretEntry->clear();
+    if (_failedAttempts < LockoutAttempts) {
+        co_return;
+    }
+    actions.ShowStatus(LockoutMessage, StatusTone::Error);
+    if (co_await actions.TryAsync(Delay::WaitAsync(LockoutPause)) && self) {
+        co_await actions.GoToAsync(Routes::Absolute(Routes::Message));
+    }
 }
 
-QCoro::Task<> VaultUnlockPage::CancelClickedAsync() {
+QCoro::Task<> VaultUnlockPage::OnCancelClicked() {
     // The entry, the error line and the count stay as they are.
-    QPointer<VaultUnlockPage> self(this);
-    const QString address = Routes::Absolute(Routes::Message);
-    const std::optional<QString> failure = co_await TryGoToAsync(address);
-    if (failure && self) {
-        ShowError(SharedTexts::FailurePrefix + *failure);
-    }
-}
-
-void VaultUnlockPage::ShowError(const QString& message) {
-    ui->StatusLabel->setText(message);
-    ui->StatusLabel->show();
+    co_await _actions.GoToAsync(Routes::Absolute(Routes::Message));
 }

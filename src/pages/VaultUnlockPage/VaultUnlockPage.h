@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageActions.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
@@ -30,16 +31,13 @@ public:
     explicit VaultUnlockPage(std::shared_ptr<VaultService> vault);
     ~VaultUnlockPage() override;
 
-private slots:
-    void OnUnlockClicked();
-    void OnCancelClicked();
-
 private:
-    QCoro::Task<> UnlockClickedAsync();
-    QCoro::Task<> CancelClickedAsync();
-    void ShowError(const QString& message);
+    // Also the entry's return key.
+    QCoro::Task<> OnUnlockClicked();
+    QCoro::Task<> OnCancelClicked();
 
     std::unique_ptr<Ui::VaultUnlockPage> ui;
+    PageActions _actions;
     std::shared_ptr<VaultService> _vault;
     qint32 _failedAttempts = 0;
 };

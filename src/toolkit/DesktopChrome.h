@@ -1,0 +1,22 @@
+#pragma once
+
+#include "toolkit/Color.h"
+
+// The colours of what a desktop adds around the pages and what no control style reaches:
+// alerts, scroll bars, the list of a drop-down and the keyboard focus mark. A theme that
+// leaves them unset gets the platform's look.
+struct DesktopChrome {
+    ColorRef AlertBackground;
+    ColorRef AlertText;
+    ColorRef Edge;             // the outline of an alert and of a drop-down's list
+    ColorRef DangerBackground; // the accept button of an alert that destroys something
+    ColorRef DangerText;
+    ColorRef ScrollTrack;
+    ColorRef ScrollHandle;
+    ColorRef ScrollHandleHover;
+    ColorRef ListBackground; // a drop-down's list
+    ColorRef ListText;
+    ColorRef ListSelection;
+    ColorRef ListSelectionText;
+    ColorRef Focus;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFocusFrame>
+#include <QObject>
+#include <QPointer>
+
+class QStyle;
+
+// Draws a ring around the control that has the keyboard focus, in every window of the
+// application. The ring is a QFocusFrame, so the application sheet gives its colour, and
+// it sits around the control rather than in it, so a control's own sheet cannot hide it.
+class FocusRing : public QObject {
+    Q_OBJECT
+public:
+    explicit FocusRing(QObject* parent = nullptr);
+    ~FocusRing() override;
+
+    // The control the ring is around, or null.
+    QWidget* Widget() const;
+    // The ring itself while it exists (it lives in the control's parent).
+    QFocusFrame* Frame() const { return _frame; }
+
+    // Whether a control of this kind is marked when it has the focus.
+    static bool Marks(const QWidget* widget);
+
+private:
+    void Follow(QWidget* now);
+
+    QPointer<QFocusFrame> _frame;
+    QStyle* _frameStyle;
+};
