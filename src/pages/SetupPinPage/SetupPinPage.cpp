@@ -31,6 +31,7 @@ SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
 
     // The entry's return key runs nothing on this page.
     connect(ui->SubmitButton, &QPushButton::clicked, this, [this] { OnSubmitClicked(); });
+    SubmitOnReturn(ui->SecretEntry, ui->SubmitButton);
 
     _pinService = std::move(pinService);
 }
