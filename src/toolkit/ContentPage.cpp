@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextEdit>
 
 ContentPage::ContentPage(QWidget* parent) : QWidget(parent) {
@@ -59,7 +60,11 @@ void ContentPage::FocusFirstEntry() {
 
 bool ContentPage::event(QEvent* event) {
     if (event->type() == QEvent::Polish) {
-        // Tab moves between controls on a desktop, also out of a multi-line editor.
+        // Tab moves between controls on a desktop: out of a multi-line editor too, and never
+        // to a page's scroll view, which shows no focus (a click still gives it the keys).
+        for (QScrollArea* scroll : findChildren<QScrollArea*>()) {
+            scroll->setFocusPolicy(Qt::ClickFocus);
+        }
         for (QPlainTextEdit* editor : findChildren<QPlainTextEdit*>()) {
             editor->setTabChangesFocus(true);
         }

@@ -310,6 +310,17 @@ TEST_F(KeyboardTest, EscapeDoesWhatThePagesBackOrCancelButtonDoes) {
     }
 }
 
+TEST_F(KeyboardTest, FromAPageWithoutEntryTabReachesTheFirstControl) {
+    app.GoTo("//message");
+    auto* page = app.CurrentPage<MessagePage>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), page);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "HeaderButton");
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(app.WaitForLocation("//create-vault")) << Location().toStdString();
+}
+
 TEST_F(KeyboardTest, EscapeInAnEntryGoesBackAndLeavesNothingSaved) {
     OpenVault({});
     app.GoTo("//contacts");
