@@ -203,10 +203,18 @@ void Shell::ShowPage(ContentPage* next, const std::function<void()>& change) {
     if (previous != nullptr) {
         previous->OnDisappearing();
     }
+    const bool leavingPushed = _stack.contains(previous);
     change();
     _pages->setCurrentWidget(next);
     UpdateTopBar();
-    next->FocusFirstEntry();
+    // Coming back from a pushed page, the keyboard goes on where it was.
+    const bool returning = leavingPushed && !_stack.contains(previous);
+    QWidget* kept = returning ? next->focusWidget() : nullptr;
+    if (kept != nullptr && kept != next && kept->isVisibleTo(next) && kept->isEnabled()) {
+        kept->setFocus(Qt::OtherFocusReason);
+    } else {
+        next->FocusFirstEntry();
+    }
     next->OnAppearing();
 }
 

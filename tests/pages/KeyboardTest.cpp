@@ -17,6 +17,7 @@
 #include "toolkit/Window.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -128,6 +129,17 @@ TEST_F(KeyboardTest, MovingThroughTheContactListOpensNothingAndEnterOpensTheCurr
         EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
     }
 
+    // The row the keyboard stands on is outlined, the others are not.
+    const QImage shot = list->viewport()->grab().toImage();
+    const auto rowEdge = [&](int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        return shot.pixelColor(rect.left() + 3, rect.center().y());
+    };
+    EXPECT_GT(rowEdge(1).green(), 150) << rowEdge(1).name().toStdString();
+    for (int row : {0, 2}) {
+        EXPECT_LT(rowEdge(row).green(), 60) << row << rowEdge(row).name().toStdString();
+    }
+
     Press(Qt::Key_Return);
     ASSERT_TRUE(app.WaitForLocation("//contacts/contact-detail")) << Location().toStdString();
     Settle();
@@ -173,6 +185,8 @@ TEST_F(KeyboardTest, BackFromTheDetailPageNeverOpensItAgain) {
             Settle();
             EXPECT_EQ(Location(), "//contacts");
             EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+            // The keyboard goes on where it was.
+            EXPECT_EQ(QApplication::focusWidget(), list);
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
+#include <QStyle>
 
 namespace {
 const QColor RowBackground(0x0A, 0x1A, 0x0A);
@@ -12,6 +14,9 @@ const QColor NameColour(0xD0, 0xF0, 0xD0);
 const QColor DateColour(0x7A, 0x9A, 0x7A);
 // The implicit label colour.
 const QColor SymbolColour(0xD0, 0xF0, 0xD0);
+// The row the keyboard stands on, outlined in the accent green (about 8:1 on the row).
+const QColor CurrentRowColour(0x00, 0xC8, 0x53);
+constexpr int CurrentRowInset = 3;
 constexpr int PaddingX = 15;
 constexpr int PaddingY = 12;
 constexpr int LineSpacing = 2;
@@ -84,6 +89,15 @@ void ContactRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(dateFont);
     painter->setPen(DateColour);
     painter->drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter, texts.Date);
+    if ((option.state & QStyle::State_HasFocus) != 0) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(CurrentRowColour, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(
+            QRectF(option.rect)
+                .adjusted(CurrentRowInset, CurrentRowInset, -CurrentRowInset, -CurrentRowInset),
+            6, 6);
+    }
     painter->restore();
 }
 
