@@ -2,7 +2,13 @@
 
 #include "toolkit/AlertPresenter.h"
 
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTextEdit>
 
 ContentPage::ContentPage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
@@ -20,6 +26,53 @@ void ContentPage::SetBackgroundColor(const QColor& colour) {
     }
     setStyleSheet(QStringLiteral("#%1 { background-color: %2; }")
                       .arg(objectName(), colour.name(QColor::HexArgb)));
+}
+
+void ContentPage::SetCancelButton(QAbstractButton* button) {
+    _cancelButton = button;
+}
+
+QAbstractButton* ContentPage::CancelButton() const {
+    return _cancelButton;
+}
+
+void ContentPage::SubmitOnReturn(QLineEdit* entry, QAbstractButton* button) {
+    connect(entry, &QLineEdit::returnPressed, button, [this, button] {
+        if (button->isVisibleTo(this)) {
+            button->click();
+        }
+    });
+}
+
+void ContentPage::FocusFirstEntry() {
+    for (QWidget* widget = nextInFocusChain(); widget != this && widget != nullptr;
+         widget = widget->nextInFocusChain()) {
+        auto* entry = qobject_cast<QLineEdit*>(widget);
+        if (entry != nullptr && isAncestorOf(entry) && entry->isVisibleTo(this) &&
+            entry->isEnabled() && !entry->isReadOnly() &&
+            (entry->focusPolicy() & Qt::TabFocus) != 0) {
+            entry->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool ContentPage::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) {
+        // Tab moves between controls on a desktop: out of a multi-line editor too, and never
+        // to a page's scroll view, which shows no focus (a click still gives it the keys).
+        for (QScrollArea* scroll : findChildren<QScrollArea*>()) {
+            scroll->setFocusPolicy(Qt::ClickFocus);
+        }
+        for (QPlainTextEdit* editor : findChildren<QPlainTextEdit*>()) {
+            editor->setTabChangesFocus(true);
+        }
+        for (QTextEdit* editor : findChildren<QTextEdit*>()) {
+            editor->setTabChangesFocus(true);
+        }
+    }
+    return QWidget::event(event);
 }
 
 void ContentPage::SetNavBarIsVisible(bool visible) {

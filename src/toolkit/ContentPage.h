@@ -2,8 +2,12 @@
 
 #include <QColor>
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+class QAbstractButton;
+class QLineEdit;
 
 // The base of every page. A page owns its Ui:: form, sets its texts in its constructor and
 // overrides the two hooks that the shell calls on every change of the visible page.
@@ -28,6 +32,16 @@ public:
     bool NavBarIsVisible() const { return _navBarIsVisible; }
     void SetNavBarIsVisible(bool visible);
 
+    // Escape clicks this button, the page's back or cancel button. On a pushed page that
+    // declares none, Escape goes back as the shell's back button does.
+    void SetCancelButton(QAbstractButton* button);
+    QAbstractButton* CancelButton() const;
+    // Enter in the entry clicks the button, as long as the button is shown and enabled.
+    void SubmitOnReturn(QLineEdit* entry, QAbstractButton* button);
+    // Focus to the first shown, editable single-line entry in tab order; on a page without
+    // one, to the page itself, so that keys typed meanwhile land in no control.
+    void FocusFirstEntry();
+
     // An alert over this page: true when the user chose accept, false for cancel.
     QCoro::Task<bool> DisplayAlertAsync(QString title, QString message, QString accept,
                                         QString cancel);
@@ -42,6 +56,8 @@ signals:
     void ChromeChanged();
 
 protected:
+    bool event(QEvent* event) override;
+
     // Called by the shell each time the page becomes the visible page / stops being it.
     virtual void OnAppearing() {}
     virtual void OnDisappearing() {}
@@ -50,4 +66,5 @@ private:
     friend class Shell;
     QString _title;
     bool _navBarIsVisible = true;
+    QPointer<QAbstractButton> _cancelButton;
 };

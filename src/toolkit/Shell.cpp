@@ -11,6 +11,7 @@
 #include <QMetaClassInfo>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -69,6 +70,11 @@ Shell::Shell(QWidget* parent) : QWidget(parent) {
     layout->addWidget(_pages, 1);
 
     connect(_backButton, &QPushButton::clicked, this, [this] { GoToAsync(QStringLiteral("..")); });
+    // A window shortcut, so that Escape works wherever the focus is in the window (or when no
+    // control has it), but not inside an alert or an open drop-down.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &Shell::OnEscapePressed);
     CurrentShell = this;
     UpdateTopBar();
 }
@@ -199,9 +205,18 @@ void Shell::ShowPage(ContentPage* next, const std::function<void()>& change) {
     if (previous != nullptr) {
         previous->OnDisappearing();
     }
+    const bool leavingPushed = _stack.contains(previous);
     change();
     _pages->setCurrentWidget(next);
     UpdateTopBar();
+    // Coming back from a pushed page, the keyboard goes on where it was.
+    const bool returning = leavingPushed && !_stack.contains(previous);
+    QWidget* kept = returning ? next->focusWidget() : nullptr;
+    if (kept != nullptr && kept != next && kept->isVisibleTo(next) && kept->isEnabled()) {
+        kept->setFocus(Qt::OtherFocusReason);
+    } else {
+        next->FocusFirstEntry();
+    }
     next->OnAppearing();
 }
 
@@ -253,6 +268,19 @@ void Shell::showEvent(QShowEvent* event) {
         } catch (const std::exception& error) {
             qWarning("The first shell item cannot be shown: %s", error.what());
         }
+    }
+}
+
+void Shell::OnEscapePressed() {
+    ContentPage* page = CurrentPage();
+    if (page == nullptr) {
+        return;
+    }
+    QAbstractButton* cancel = page->CancelButton();
+    if (cancel != nullptr && cancel->isVisibleTo(page) && cancel->isEnabled()) {
+        cancel->click();
+    } else if (!_stack.isEmpty()) {
+        GoToAsync(QStringLiteral(".."));
     }
 }
 

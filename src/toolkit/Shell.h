@@ -23,8 +23,11 @@ class QStackedWidget;
 //   "route?a=x&b=y"      push a new page of a registered route; each query value is set,
 //                        still escaped, on the page property mapped to its parameter
 //   ".."                 remove the top pushed page (nothing to remove: nothing happens)
-// The leaving page's OnDisappearing runs before the new page's OnAppearing. A navigation
-// asked while another is being carried out (from a hook or a page constructor) waits for it.
+// The leaving page's OnDisappearing runs before the new page's OnAppearing; a page that
+// appears has its first entry focused first (coming back from a pushed page, the control it
+// had focused). Escape clicks the page's cancel button, or goes back from a pushed page that
+// declares none. A navigation asked while another is being carried out (from a hook or a page
+// constructor) waits for it.
 class Shell : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +76,7 @@ private:
     void Adopt(ContentPage* page);
     void UpdateTopBar();
     void UpdateTopBarHeight();
+    void OnEscapePressed();
 
     QString _title;
     std::vector<ShellItem> _items;

@@ -131,13 +131,9 @@ TEST(SetupPinPageTest, ATooShortConfirmationKeepsTheFirstPin) {
     EXPECT_EQ(Label(page, "PromptLabel")->text(), SetupPinPage::ConfirmPrompt);
     EXPECT_EQ(Button(page, "SubmitButton")->text(), SetupPinPage::ConfirmButtonText);
 
-    // The return key submits nothing on this page.
+    // The return key submits as the button does.
     Type(page, "4321");
     PressReturn(page);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(app.Shell().CurrentLocation(), "//setup-pin");
-
-    Click(page, "SubmitButton");
     EXPECT_TRUE(app.WaitForLocation("//message"));
     EXPECT_TRUE(PinMatches(app, "4321"));
 }

@@ -224,15 +224,18 @@ TEST_F(VaultPagesTest, CreateOverAnExistingVaultFileShowsTheVaultsMessageAndStar
     EXPECT_EQ(ReadFileBytes(VaultService::VaultFilePath()), before);
 }
 
-TEST_F(VaultPagesTest, TheReturnKeyDoesNothingOnTheCreatePage) {
+TEST_F(VaultPagesTest, TheReturnKeySubmitsTheCreatePageAsItsButtonDoes) {
     auto* page = OpenCreatePage();
     ASSERT_NE(page, nullptr);
     Type(Entry(page), RightPassword);
     QTest::keyClick(Entry(page), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Prompt(page)->text(), CreatePasswordPage::InitialPromptText);
-    EXPECT_EQ(Entry(page)->text(), RightPassword);
+    EXPECT_EQ(Prompt(page)->text(), CreatePasswordPage::ConfirmPromptText);
+    EXPECT_EQ(Entry(page)->text(), "");
     EXPECT_FALSE(Status(page)->isVisible());
+    Type(Entry(page), RightPassword);
+    QTest::keyClick(Entry(page), Qt::Key_Return);
+    ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    EXPECT_TRUE(vault->IsUnlocked());
 }
 
 TEST_F(VaultPagesTest, TwoQuickConfirmationsLeaveAVaultThatOpensWithThePassword) {

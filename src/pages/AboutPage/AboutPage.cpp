@@ -83,6 +83,7 @@ AboutPage::AboutPage() : ui(std::make_unique<Ui::AboutPage>()) {
                               AppInfo::BuildString() + VersionSuffix);
     connect(ui->CheckUpdateButton, &QPushButton::clicked, this, &AboutPage::OnCheckUpdateClicked);
     connect(ui->BackButton, &QPushButton::clicked, this, &AboutPage::OnBackClicked);
+    SetCancelButton(ui->BackButton);
 }
 
 AboutPage::~AboutPage() = default;

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
+#include <QStyle>
 
 namespace {
 const QColor RowBackground(PageColors::Background);
@@ -13,6 +15,9 @@ const QColor NameColour(PageColors::Text);
 const QColor DateColour(PageColors::Muted);
 // The implicit label colour.
 const QColor SymbolColour(PageColors::Text);
+// The row the keyboard stands on, outlined in the success green (about 8:1 on the row).
+const QColor CurrentRowColour(PageColors::Success);
+constexpr int CurrentRowInset = 3;
 constexpr int PaddingX = 15;
 constexpr int PaddingY = 12;
 constexpr int LineSpacing = 2;
@@ -85,6 +90,15 @@ void ContactRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(dateFont);
     painter->setPen(DateColour);
     painter->drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter, texts.Date);
+    if ((option.state & QStyle::State_HasFocus) != 0) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(CurrentRowColour, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(
+            QRectF(option.rect)
+                .adjusted(CurrentRowInset, CurrentRowInset, -CurrentRowInset, -CurrentRowInset),
+            6, 6);
+    }
     painter->restore();
 }
 

@@ -30,6 +30,7 @@ ContactQrPage::ContactQrPage() : ui(std::make_unique<Ui::ContactQrPage>()) {
     ui->HintLabel->setText(HintText);
     ui->BackButton->setText(SharedTexts::BackText);
     connect(ui->BackButton, &QPushButton::clicked, this, &ContactQrPage::OnBackClicked);
+    SetCancelButton(ui->BackButton);
 }
 
 ContactQrPage::~ContactQrPage() = default;

@@ -38,6 +38,7 @@ CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
     ui->SubmitButton->setText(InitialButtonText);
     // The return key of the entry runs nothing on this page.
     connect(ui->SubmitButton, &QPushButton::clicked, this, &CreatePasswordPage::OnSubmitClicked);
+    SubmitOnReturn(ui->SecretEntry, ui->SubmitButton);
     _vault = std::move(vault);
 }
 

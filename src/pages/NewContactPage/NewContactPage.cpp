@@ -53,6 +53,8 @@ NewContactPage::NewContactPage(std::shared_ptr<VaultService> vault)
     connect(ui->SaveButton, &QPushButton::clicked, this, &NewContactPage::OnSaveClicked);
     connect(ui->SendCardButton, &QPushButton::clicked, this, &NewContactPage::OnSendCardClicked);
     connect(ui->ShowQrButton, &QPushButton::clicked, this, &NewContactPage::OnShowQrClicked);
+    SubmitOnReturn(ui->NameEntry, ui->SaveButton);
+    SubmitOnReturn(ui->NoteEntry, ui->SaveButton);
     _vault = std::move(vault);
     ui->KeyEditor->setPlainText(VaultService::GenerateKey());
 }

@@ -45,6 +45,8 @@ ReceiveContactPage::ReceiveContactPage(std::shared_ptr<IContactExchange> exchang
     ui->CancelButton->setText(SharedTexts::CancelText);
     connect(ui->SaveButton, &QPushButton::clicked, this, &ReceiveContactPage::OnSaveClicked);
     connect(ui->CancelButton, &QPushButton::clicked, this, &ReceiveContactPage::OnCancelClicked);
+    SubmitOnReturn(ui->NameEntry, ui->SaveButton);
+    SetCancelButton(ui->CancelButton);
     _exchange = std::move(exchange);
     _vault = std::move(vault);
 }

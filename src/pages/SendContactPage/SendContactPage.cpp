@@ -39,6 +39,7 @@ SendContactPage::SendContactPage(std::shared_ptr<IContactExchange> exchange)
     ui->ExplanationLabel->setText(ExplanationText);
     ui->CancelButton->setText(SharedTexts::CancelText);
     connect(ui->CancelButton, &QPushButton::clicked, this, &SendContactPage::OnCancelClicked);
+    SetCancelButton(ui->CancelButton);
     _exchange = std::move(exchange);
 }
 

@@ -37,8 +37,8 @@ SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
     ui->SecretEntry->setProperty(PinTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->SubmitButton->setText(InitialButtonText);
 
-    // The entry's return key runs nothing on this page.
     connect(ui->SubmitButton, &QPushButton::clicked, this, &SetupPinPage::OnSubmitClicked);
+    SubmitOnReturn(ui->SecretEntry, ui->SubmitButton);
 
     _pinService = std::move(pinService);
 }

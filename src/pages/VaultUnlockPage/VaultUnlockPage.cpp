@@ -39,6 +39,7 @@ VaultUnlockPage::VaultUnlockPage(std::shared_ptr<VaultService> vault)
     connect(ui->SecretEntry, &QLineEdit::returnPressed, this, &VaultUnlockPage::OnUnlockClicked);
     connect(ui->UnlockButton, &QPushButton::clicked, this, &VaultUnlockPage::OnUnlockClicked);
     connect(ui->CancelButton, &QPushButton::clicked, this, &VaultUnlockPage::OnCancelClicked);
+    SetCancelButton(ui->CancelButton);
     _vault = std::move(vault);
 }
 
