@@ -73,6 +73,10 @@ std::optional<ContactCard> ContactCard::FromBytes(const QByteArray& bytes) {
                 return std::nullopt;
         }
         const QByteArray utf8 = bytes.mid(MagicSize);
+        // The JSON reader takes a NUL for the end of its input; no JSON text holds one, so a
+        // NUL anywhere makes the payload malformed instead of cutting it short.
+        if (utf8.contains('\0'))
+            return std::nullopt;
         // The payload carries no byte-order mark; text that starts with one is not JSON.
         if (utf8.startsWith("\xEF\xBB\xBF"))
             return std::nullopt;
