@@ -6,42 +6,23 @@
 
 namespace {
 
+using namespace std::chrono;
+
 constexpr qint64 TicksPerDay = UtcDateTime::TicksPerSecond * 86'400;
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's civil algorithms).
 qint64 DaysFromCivil(qint64 y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<qint64>(doe) - 719468;
-}
-
-void CivilFromDays(qint64 z, qint64& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<qint64>(yoe) + era * 400 + (m <= 2);
+    return sys_days(year_month_day(year(static_cast<int>(y)), month(m), day(d)))
+        .time_since_epoch()
+        .count();
 }
 
 qint64 FloorDiv(qint64 a, qint64 b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-bool IsLeap(qint64 y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-unsigned DaysInMonth(qint64 y, unsigned m) {
-    static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
+// What the writer's four-digit year can hold: 0001-01-01T00:00:00Z to 9999-12-31T23:59:59.9999999Z.
+constexpr qint64 MinTicks = -62'135'596'800LL * UtcDateTime::TicksPerSecond;
+constexpr qint64 MaxTicks = 253'402'300'800LL * UtcDateTime::TicksPerSecond - 1;
 
 } // namespace
 
@@ -68,17 +49,18 @@ QDateTime UtcDateTime::ToQDateTime() const {
 QString UtcDateTime::ToIso8601() const {
     const qint64 days = FloorDiv(_ticks, TicksPerDay);
     qint64 inDay = _ticks - days * TicksPerDay;
-    qint64 year = 0;
-    unsigned month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
+    const year_month_day date{sys_days(std::chrono::days(days))};
+    const int year = static_cast<int>(date.year());
+    const unsigned month = static_cast<unsigned>(date.month());
+    const unsigned day = static_cast<unsigned>(date.day());
     const qint64 fraction = inDay % TicksPerSecond;
     inDay /= TicksPerSecond;
     // Formatted by hand: a vault save writes one date per contact.
     char text[48];
-    int length = std::snprintf(
-        text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(year),
-        month, day, static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60),
-        static_cast<long long>(inDay % 60));
+    int length =
+        std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld", year, month, day,
+                      static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60),
+                      static_cast<long long>(inDay % 60));
     if (fraction != 0) {
         qint64 digits = fraction;
         int count = 7;
@@ -123,9 +105,11 @@ std::optional<UtcDateTime> UtcDateTime::TryParseIso8601(const QString& text) {
         !digits(2, day) || !literal(u'T') || !digits(2, hour) || !literal(u':') ||
         !digits(2, minute) || !literal(u':') || !digits(2, second))
         return std::nullopt;
-    if (year < 1 || month < 1 || month > 12 || day < 1 ||
-        day > DaysInMonth(year, static_cast<unsigned>(month)) || hour > 23 || minute > 59 ||
-        second > 59)
+    if (year < 1 || hour > 23 || minute > 59 || second > 59 ||
+        !year_month_day(std::chrono::year(static_cast<int>(year)),
+                        std::chrono::month(static_cast<unsigned>(month)),
+                        std::chrono::day(static_cast<unsigned>(day)))
+             .ok())
         return std::nullopt;
 
     qint64 fraction = 0;
@@ -165,7 +149,11 @@ std::optional<UtcDateTime> UtcDateTime::TryParseIso8601(const QString& text) {
     const qint64 seconds =
         DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86'400 +
         hour * 3600 + minute * 60 + second - offsetSeconds;
-    return UtcDateTime(seconds * TicksPerSecond + fraction);
+    const qint64 ticks = seconds * TicksPerSecond + fraction;
+    // An offset can carry a date past either end; such a value could not be written back.
+    if (ticks < MinTicks || ticks > MaxTicks)
+        return std::nullopt;
+    return UtcDateTime(ticks);
 }
 
 QString UtcDateTime::ToUtcText(const QString& format) const {

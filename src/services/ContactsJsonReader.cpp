@@ -1,9 +1,8 @@
 #include "services/ContactsJsonReader.h"
 
-#include <cmath>
-#include <cstdlib>
+#include "core/Utf8.h"
+
 #include <cstring>
-#include <locale.h>
 #include <string>
 #include <string_view>
 
@@ -26,8 +25,8 @@ bool ContactsJsonReader::Document(ContactList& contacts) {
         return false;
     }
     SkipSpace();
-    // The library takes a NUL byte for the end of the input.
-    return _p == _end || *_p == '\0';
+    // The whole byte range is the document: a NUL byte and what follows it are not space.
+    return _p == _end;
 }
 
 bool ContactsJsonReader::Array(ContactList& contacts) {
@@ -213,7 +212,6 @@ bool ContactsJsonReader::Scalar() {
 }
 
 bool ContactsJsonReader::Number() {
-    const char* start = _p;
     if (At('-'))
         ++_p;
     if (At('0'))
@@ -232,10 +230,8 @@ bool ContactsJsonReader::Number() {
         if (!Digits())
             return false;
     }
-    // The library refuses a number past the range of a double.
-    static const locale_t C = newlocale(LC_NUMERIC_MASK, "C", locale_t());
-    const std::string token(start, _p);
-    return std::isfinite(strtod_l(token.c_str(), nullptr, C));
+    // Only ignored members hold numbers, so a valid one of any size is skipped unread.
+    return true;
 }
 
 // Reads the string at the opening quote, into `out` when given (appended to what it holds).
@@ -246,9 +242,9 @@ bool ContactsJsonReader::String(QString* out) {
         if (!out)
             return;
         if (out->isEmpty()) // most texts are one run: no copy
-            *out = QString::fromUtf8(run, _p - run);
+            *out = Utf8::Decode(QByteArrayView(run, _p - run));
         else if (run != _p)
-            out->append(QString::fromUtf8(run, _p - run));
+            out->append(Utf8::Decode(QByteArrayView(run, _p - run)));
     };
     for (;;) {
         if (_p == _end)

@@ -8,11 +8,11 @@
 #include <memory>
 #include <optional>
 
-// Reads the vault's decrypted contact array. Strict JSON, and it accepts and refuses exactly
-// what the JSON library does (a leading byte order mark, a NUL byte ending the input, numbers
-// past the double range refused), so a vault opens the same whichever reads it. Written by
-// hand because the vault is read on every unlock and the library's lexer keeps a copy of
-// every character for its error messages.
+// Reads the vault's decrypted contact array. Strict JSON over the whole byte range (a NUL
+// byte anywhere is malformed; a leading byte order mark is skipped), every valid string kept
+// code point for code point, and any valid value of an ignored member skipped, numbers past
+// the range of a double included. Written by hand because the vault is read on every unlock
+// and the JSON library's lexer keeps a copy of every character for its error messages.
 class ContactsJsonReader {
 public:
     using ContactList = QList<std::shared_ptr<Contact>>;

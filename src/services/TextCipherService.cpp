@@ -1,6 +1,7 @@
 #include "services/TextCipherService.h"
 
 #include "core/Base64.h"
+#include "core/Utf8.h"
 #include "services/CryptoPrimitives.h"
 
 SecretBytes TextCipherService::DeriveKey(const QString& key) {
@@ -50,7 +51,7 @@ QString TextCipherService::Decrypt(const QString& encryptedText, const QString& 
         plaintext =
             CryptoPrimitives::AesCbcDecrypt(bytes->mid(IvSize), derived, bytes->left(IvSize));
         // Invalid UTF-8 becomes U+FFFD rather than a failure.
-        const QString result = QString::fromUtf8(plaintext);
+        const QString result = Utf8::Decode(plaintext);
         SecretBytes::WipeByteArray(plaintext);
         return result;
     } catch (...) {

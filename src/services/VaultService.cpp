@@ -122,6 +122,21 @@ QByteArray ContactsToJson(const ContactList& contacts) {
     return out;
 }
 
+constexpr QFile::Permissions OwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+
+// Like mkpath, but every folder it creates is the owner's alone; existing ones stay as they are.
+bool MakeOwnerOnlyPath(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (info.exists())
+        return false;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !MakeOwnerOnlyPath(parent))
+        return false;
+    return QDir().mkdir(folder, OwnerOnlyFile | QFile::ExeOwner) || QFileInfo(folder).isDir();
+}
+
 bool SameName(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
@@ -149,12 +164,20 @@ struct VaultService::FileWriter {
         if (sequence < LastDone)
             return {};
         const QString folder = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(folder))
+        if (!MakeOwnerOnlyPath(folder))
             return QStringLiteral("Could not create the folder %1.").arg(folder);
         QSaveFile file(path);
         // Unbuffered: a buffered flush can lose a short write (a full disk) without an error.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        // The file is encrypted, yet no other user should get a copy to guess passwords
+        // against. QSaveFile takes the mode of the file it replaces, so this narrows an
+        // older, wider file as well.
+        if (!file.setPermissions(OwnerOnlyFile)) {
+            const QString error = file.errorString();
+            file.cancelWriting();
+            return QStringLiteral("Could not write %1: %2").arg(path, error);
+        }
         if (file.write(bytes) != bytes.size() || !file.commit()) {
             const QString error = file.errorString();
             file.cancelWriting();

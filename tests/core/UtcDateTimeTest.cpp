@@ -59,7 +59,8 @@ TEST(UtcDateTimeTest, ReadsDesignatorsOffsetsAndFractions) {
 TEST(UtcDateTimeTest, AgreesWithTheDateCommand) {
     // An independent calendar: GNU date's seconds for a few dates far apart.
     const char* dates[] = {"1999-12-31T23:59:59Z", "2000-02-29T12:00:00Z", "2100-03-01T00:00:00Z",
-                           "1900-01-01T00:00:00Z"};
+                           "1900-01-01T00:00:00Z", "0001-01-01T00:00:00Z", "1600-02-29T12:00:00Z",
+                           "9999-12-31T23:59:59Z"};
     for (const char* date : dates) {
         const auto tool = RunTool(QStringLiteral("date"), {"-u", "-d", date, "+%s"});
         ASSERT_EQ(tool.ExitCode, 0);
@@ -78,4 +79,67 @@ TEST(UtcDateTimeTest, NowIsCloseToTheSystemClockAndQDateTimeAgrees) {
     EXPECT_EQ(UtcDateTime::FromTicks(1234567890123LL * 10'000)
                   .ToUtcText(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
               QStringLiteral("2009-02-13 23:31:30.123"));
+}
+
+// The UTC value decides: an offset that carries a date past either end of the four-digit range
+// refuses the read, and every accepted date is written in a form that reads back the same.
+TEST(UtcDateTimeTest, DatesAtBothEndsAreRefusedOrWrittenReadably) {
+    struct Case {
+        const char* Text;
+        const char* Written; // nullptr: the read fails
+    };
+    const Case cases[] = {
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00Z"},
+        {"0001-01-01T00:00:00", "0001-01-01T00:00:00Z"},
+        {"0001-01-01T00:00:00+00:00", "0001-01-01T00:00:00Z"},
+        {"0001-01-01T00:00:00-00:00", "0001-01-01T00:00:00Z"},
+        {"0001-01-01T00:00:00+01:00", nullptr},
+        {"0001-01-01T00:59:59.9999999+01:00", nullptr},
+        {"0001-01-01T01:00:00+01:00", "0001-01-01T00:00:00Z"},
+        {"0001-01-01T00:00:00-01:00", "0001-01-01T01:00:00Z"},
+        {"0001-01-01T00:00:00-14:00", "0001-01-01T14:00:00Z"},
+        {"0001-01-01T00:00:00+14:00", nullptr},
+        {"0000-12-31T23:00:00-01:00", nullptr},
+        {"0000-01-01T00:00:00Z", nullptr},
+        {"9999-12-31T23:59:59.9999999Z", "9999-12-31T23:59:59.9999999Z"},
+        {"9999-12-31T23:59:59.999999999Z", "9999-12-31T23:59:59.9999999Z"},
+        {"9999-12-31T23:59:59.9999999", "9999-12-31T23:59:59.9999999Z"},
+        {"9999-12-31T23:59:59.9999999+00:00", "9999-12-31T23:59:59.9999999Z"},
+        {"9999-12-31T23:59:59-01:00", nullptr},
+        {"9999-12-31T23:00:00-01:00", nullptr},
+        {"9999-12-31T22:59:59.9999999-01:00", "9999-12-31T23:59:59.9999999Z"},
+        {"9999-12-31T23:59:59+14:00", "9999-12-31T09:59:59Z"},
+        {"9999-12-31T10:00:00-14:00", nullptr},
+        {"9999-12-31T09:59:59-14:00", "9999-12-31T23:59:59Z"},
+        {"10000-01-01T00:00:00Z", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = UtcDateTime::TryParseIso8601(QString::fromLatin1(c.Text));
+        if (c.Written == nullptr) {
+            EXPECT_FALSE(parsed.has_value()) << c.Text;
+            continue;
+        }
+        ASSERT_TRUE(parsed.has_value()) << c.Text;
+        const QString written = parsed->ToIso8601();
+        EXPECT_EQ(written, QString::fromLatin1(c.Written)) << c.Text;
+        const auto again = UtcDateTime::TryParseIso8601(written);
+        ASSERT_TRUE(again.has_value()) << c.Text;
+        EXPECT_EQ(again->Ticks(), parsed->Ticks()) << c.Text;
+    }
+}
+
+// Every day of four leap-year cycles either side of the epoch and at both ends of the range,
+// written and read back, lands on the next day's midnight one day later.
+TEST(UtcDateTimeTest, CalendarRoundTripsDayByDay) {
+    constexpr qint64 Day = 86'400LL * UtcDateTime::TicksPerSecond;
+    const qint64 starts[] = {-62'135'596'800LL * UtcDateTime::TicksPerSecond, -1461 * 4 * Day,
+                             253'402'300'800LL * UtcDateTime::TicksPerSecond - 1461 * 4 * Day};
+    for (const qint64 start : starts) {
+        for (qint64 ticks = start; ticks < start + 1461 * 4 * Day; ticks += Day) {
+            const QString text = UtcDateTime::FromTicks(ticks).ToIso8601();
+            const auto parsed = UtcDateTime::TryParseIso8601(text);
+            ASSERT_TRUE(parsed.has_value()) << text.toStdString();
+            ASSERT_EQ(parsed->Ticks(), ticks) << text.toStdString();
+        }
+    }
 }

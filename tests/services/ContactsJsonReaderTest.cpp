@@ -1,5 +1,8 @@
 #include "services/ContactsJsonReader.h"
 
+#include "core/Utf8.h"
+
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -8,8 +11,11 @@
 #include <utility>
 #include <vector>
 
-// The vault reader must accept, refuse and read exactly what the JSON library does: the
-// library parses each input and the expected contacts are built from its document.
+// The vault reader must accept, refuse and read what the JSON library does: the library
+// parses each input and the expected contacts are built from its document. Two rules differ
+// from the library, and the reference applies them before it asks: the whole byte range is
+// the document (the library stops at a NUL byte), and an ignored member may hold a number of
+// any size (the library refuses one past the range of a double).
 namespace {
 
 using Json = nlohmann::json;
@@ -25,10 +31,75 @@ using Result = std::optional<QList<Fields>>;
 
 QString TextOf(const Json& value) {
     const auto& text = value.get_ref<const std::string&>();
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return Utf8::Decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-Result ReadWithLibrary(const QByteArray& json) {
+bool IsJsonNumber(std::string_view token) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < token.size() && token[i] >= '0' && token[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (i < token.size() && token[i] == '-')
+        ++i;
+    if (i < token.size() && token[i] == '0')
+        ++i;
+    else if (i >= token.size() || token[i] < '1' || !digits())
+        return false;
+    if (i < token.size() && token[i] == '.' && (++i, !digits()))
+        return false;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == token.size();
+}
+
+// Outside strings, every valid number past the range of a double becomes 0: only its value
+// changes, never whether the text is valid JSON.
+QByteArray WithHugeNumbersAsZero(const QByteArray& json) {
+    QByteArray out;
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size();) {
+        const char c = json[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < json.size())
+                out += json[++i];
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        if (c != '-' && (c < '0' || c > '9')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < json.size() && std::strchr("0123456789+-.eE", json[end]) && json[end] != 0)
+            ++end;
+        const std::string token(json.constData() + i, end - i);
+        if (IsJsonNumber(token) && !std::isfinite(std::strtod(token.c_str(), nullptr)))
+            out += '0';
+        else
+            out += QByteArray::fromStdString(token);
+        i = end;
+    }
+    return out;
+}
+
+Result ReadWithLibrary(const QByteArray& original) {
+    if (original.contains('\0'))
+        return std::nullopt;
+    const QByteArray json = WithHugeNumbersAsZero(original);
     // Each contact object's members in their order, repeats included: the document keeps
     // only the last of a repeated name, yet an earlier bad value refuses the vault.
     std::vector<std::vector<std::pair<std::string, Json>>> members;
@@ -168,10 +239,12 @@ TEST(ContactsJsonReaderTest, ReadsTrickyInputsAsTheJsonLibraryDoes) {
         {"\f[]", false},
         {"\v[]", false},
         {"[]\xc2\xa0", false},
-        {QByteArray("[]\0junk", 7), true},
-        {QByteArray("[] \0", 4), true},
-        {QByteArray("null\0", 5), true},
+        {QByteArray("[]\0junk", 7), false},
+        {QByteArray("[] \0", 4), false},
+        {QByteArray("null\0", 5), false},
         {QByteArray("\0", 1), false},
+        {QByteArray("[]\0{{{ not json", 16), false},
+        {QByteArray("[{\"Name\":\"A\"}]\0", 15), false},
         {QByteArray("[\0]", 3), false},
         {"/* c */[]", false},
         {"[]// c", false},
@@ -292,11 +365,16 @@ TEST(ContactsJsonReaderTest, ReadsTrickyInputsAsTheJsonLibraryDoes) {
         {"[{\"Extra\":-123456789012345678901234567890}]", true},
         {"[{\"Extra\":18446744073709551616}]", true},
         {"[{\"Extra\":1e-400}]", true},
-        {"[{\"Extra\":1e400}]", false},
-        {"[{\"Extra\":-1e400}]", false},
+        {"[{\"Extra\":1e400}]", true},
+        {"[{\"Extra\":-1e400}]", true},
         {"[{\"Extra\":1.7976931348623157e308}]", true},
-        {"[{\"Extra\":1.7976931348623159e308}]", false},
-        {"[{\"Extra\":[1" + QByteArray(400, '0') + "]}]", false},
+        {"[{\"Extra\":1.7976931348623159e308}]", true},
+        {"[{\"Extra\":[1" + QByteArray(400, '0') + "]}]", true},
+        {"[{\"Extra\":1" + QByteArray(400, '0') + ",\"Name\":\"A\"}]", true},
+        {"[{\"Extra\":-1" + QByteArray(400, '0') + ".5e+400}]", true},
+        {"[{\"Extra\":{\"x\":[1e400,\"1e400\",-1e999]},\"Name\":\"A\"}]", true},
+        {"[{\"Name\":1e400}]", false},
+        {"[{\"Extra\":1e400x}]", false},
         {"[{\"Extra\":01}]", false},
         {"[{\"Extra\":-01}]", false},
         {"[{\"Extra\":00}]", false},
@@ -329,6 +407,24 @@ TEST(ContactsJsonReaderTest, ReadsTrickyInputsAsTheJsonLibraryDoes) {
         EXPECT_EQ(ReadWithLibrary(entry.Json).has_value(), entry.Accepted) << Shown(entry.Json);
         ExpectSameReading(entry.Json);
     }
+}
+
+// A U+FEFF is a character like any other: at the start of a string and right after an escape.
+TEST(ContactsJsonReaderTest, KeepsEveryU_FEFF) {
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray json = "[{\"Name\":\"" + bom + "N\",\"Key\":\"" + bom + "K" + bom +
+                            "\",\"Note\":\"a\\\"" + bom + "b\\n" + bom + "\\ufeffc\"}]";
+    const auto contacts = ContactsJsonReader::Read(json);
+    ASSERT_TRUE(contacts.has_value());
+    ASSERT_EQ(contacts->size(), 1);
+    const Contact& contact = *contacts->first();
+    EXPECT_EQ(contact.Name, QStringLiteral("\uFEFFN"));
+    EXPECT_EQ(contact.Key, QStringLiteral("\uFEFFK\uFEFF"));
+    EXPECT_EQ(contact.Note, QStringLiteral("a\"\uFEFFb\n\uFEFF\uFEFFc"));
+    // The document's own leading mark is skipped; the one inside the string stays.
+    const auto marked = ContactsJsonReader::Read(bom + "[{\"Name\":\"" + bom + "\"}]");
+    ASSERT_TRUE(marked.has_value());
+    EXPECT_EQ(marked->first()->Name, QStringLiteral("\uFEFF"));
 }
 
 TEST(ContactsJsonReaderTest, ReadsMutatedVaultsAsTheJsonLibraryDoes) {

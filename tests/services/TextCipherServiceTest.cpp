@@ -154,3 +154,40 @@ TEST_F(TextCipherServiceTest, NewIvIsSixteenFreshBytes) {
     EXPECT_EQ(first.size(), 16);
     EXPECT_NE(first, TextCipherService::NewIv());
 }
+
+// A U+FEFF is text like any other, at the start of the message and of the key as well.
+TEST_F(TextCipherServiceTest, LeadingU_FEFFSurvivesBothWaysThroughOpenSsl) {
+    const QString message = QStringLiteral("\uFEFFhello \uFEFF world");
+    const QString key = QStringLiteral("\uFEFFkey");
+    const QByteArray messageBytes = "\xEF\xBB\xBFhello \xEF\xBB\xBF world";
+    ASSERT_EQ(message.toUtf8(), messageBytes);
+
+    EXPECT_EQ(cipher.Decrypt(OpenSslEncryptedText(messageBytes, key), key), message);
+
+    const QString encrypted = cipher.Encrypt(message, key);
+    const QByteArray bytes = QByteArray::fromBase64(encrypted.toLatin1());
+    ASSERT_EQ(bytes.size(), 16 + 32);
+    const auto plaintext =
+        OpenSslTool::AesCbc(false, bytes.mid(16), OpenSslKey(key), bytes.left(16));
+    ASSERT_TRUE(plaintext.has_value());
+    EXPECT_EQ(*plaintext, messageBytes);
+    EXPECT_EQ(cipher.Decrypt(encrypted, key), message);
+}
+
+TEST_F(TextCipherServiceTest, EachMaximalIllFormedSubpartBecomesOneReplacement) {
+    const struct {
+        QByteArray Plaintext;
+        QString Expected;
+    } cases[] = {
+        {"a\xE2\x82"
+         "b",
+         QStringLiteral("a\uFFFDb")},
+        {"a\xF0\x9F\x98", QStringLiteral("a\uFFFD")},
+        {"\xC0\x80", QStringLiteral("\uFFFD\uFFFD")},
+        {"\xED\xA0\x80!", QStringLiteral("\uFFFD\uFFFD\uFFFD!")},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(cipher.Decrypt(OpenSslEncryptedText(entry.Plaintext, ContactKey), ContactKey),
+                  entry.Expected)
+            << entry.Plaintext.toHex().constData();
+}

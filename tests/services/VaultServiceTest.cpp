@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 struct VaultServiceProbe {
     static const SecretBytes& Key(const VaultService& vault) { return vault._key; }
@@ -196,7 +198,7 @@ TEST_F(VaultServiceTest, UnlocksAFileAssembledWithOpenSsl) {
 
 TEST_F(VaultServiceTest, PlaintextShapes) {
     const struct {
-        const char* Plaintext;
+        QByteArray Plaintext;
         bool Unlocks;
         int Count;
     } cases[] = {
@@ -219,15 +221,90 @@ TEST_F(VaultServiceTest, PlaintextShapes) {
         {R"([{"Name":"A","Key":"k","CreatedAt":null}])", false, 0},
         {R"([{"Name":"A","Key":"k","Extra":{"a":[1,{"b":null}]},"Note":null}])", true, 1},
         {R"([{"Name":"A","Key":"k"},{"Name":"B","Key":"k","More":[[],{}]}])", true, 2},
+        // The whole plaintext is the document: a NUL byte and what follows are malformed.
+        {QByteArray("[]\0{{{ not json", 16), false, 0},
+        {QByteArray("[]\0", 3), false, 0},
+        {QByteArray("null\0", 5), false, 0},
+        // Any valid value of an ignored member is skipped, numbers of any size included.
+        {R"([{"Name":"A","Key":"k","X":1e400}])", true, 1},
+        {R"([{"X":-1e999,"Name":"A","Key":"k"}])", true, 1},
+        {R"([{"Name":"A","Key":"k","X":1)" + QByteArray(400, '0') + "}]", true, 1},
     };
     for (const auto& entry : cases) {
         WriteVaultWithOpenSsl(entry.Plaintext);
         VaultService fresh;
-        EXPECT_EQ(RunSync(fresh.UnlockAsync(Password)), entry.Unlocks) << entry.Plaintext;
-        EXPECT_EQ(fresh.IsUnlocked(), entry.Unlocks) << entry.Plaintext;
+        const std::string shown = entry.Plaintext.toPercentEncoding().toStdString();
+        EXPECT_EQ(RunSync(fresh.UnlockAsync(Password)), entry.Unlocks) << shown;
+        EXPECT_EQ(fresh.IsUnlocked(), entry.Unlocks) << shown;
         if (entry.Unlocks) {
-            EXPECT_EQ(fresh.GetAll().size(), entry.Count) << entry.Plaintext;
+            EXPECT_EQ(fresh.GetAll().size(), entry.Count) << shown;
         }
+    }
+}
+
+// U+FEFF at the start of each text and right after an escape: read as written, kept by the
+// next save byte for byte, and a new key that starts with one survives Lock and Unlock.
+TEST_F(VaultServiceTest, U_FEFFSurvivesReadSaveLockAndUnlock) {
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray first = R"([{"Name":")" + bom + R"(Zo","Key":")" + bom +
+                             R"(k1","CreatedAt":"2024-02-29T23:59:59.1234567Z","Note":")" + bom +
+                             R"(a\")" + bom + R"(b"}])";
+    WriteVaultWithOpenSsl(first);
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    const auto zo = vault.Get(QStringLiteral("\uFEFFZo"));
+    ASSERT_TRUE(zo);
+    EXPECT_EQ(zo->Name, QStringLiteral("\uFEFFZo"));
+    EXPECT_EQ(zo->Key, QStringLiteral("\uFEFFk1"));
+    EXPECT_EQ(zo->Note, std::optional<QString>(QStringLiteral("\uFEFFa\"\uFEFFb")));
+    EXPECT_FALSE(vault.Get(QStringLiteral("Zo")));
+
+    auto added = MakeContact(QStringLiteral("\uFEFFAnn"), QStringLiteral("\uFEFF\uFEFFk2"),
+                             QStringLiteral("\uFEFF"));
+    added->CreatedAt = *UtcDateTime::TryParseIso8601(QStringLiteral("2025-01-02T03:04:05Z"));
+    RunSync(vault.AddOrUpdateAsync(added));
+    EXPECT_EQ(DecryptWithOpenSsl(),
+              first.chopped(1) + R"(,{"Name":")" + bom + R"(Ann","Key":")" + bom + bom +
+                  R"(k2","CreatedAt":"2025-01-02T03:04:05Z","Note":")" + bom + R"("}])");
+
+    vault.Lock();
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    const auto ann = vault.Get(QStringLiteral("\uFEFFann"));
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->Key, QStringLiteral("\uFEFF\uFEFFk2"));
+    EXPECT_EQ(ann->Note, std::optional<QString>(QStringLiteral("\uFEFF")));
+    EXPECT_EQ(vault.Get(QStringLiteral("\uFEFFZo"))->Key, QStringLiteral("\uFEFFk1"));
+}
+
+// A date is either refused on the first read or still readable after the next save.
+TEST_F(VaultServiceTest, DatesAtBothEndsNeverMakeTheNextSaveUnreadable) {
+    const struct {
+        const char* Date;
+        const char* Saved; // nullptr: the vault does not unlock
+    } cases[] = {
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00Z"},
+        {"0001-01-01T00:00:00+01:00", nullptr},
+        {"0001-01-01T00:00:00-01:00", "0001-01-01T01:00:00Z"},
+        {"0001-01-01T00:00:00", "0001-01-01T00:00:00Z"},
+        {"9999-12-31T23:59:59.9999999Z", "9999-12-31T23:59:59.9999999Z"},
+        {"9999-12-31T23:59:59-01:00", nullptr},
+        {"9999-12-31T23:59:59+01:00", "9999-12-31T22:59:59Z"},
+        {"9999-12-31T23:59:59.9999999", "9999-12-31T23:59:59.9999999Z"},
+    };
+    for (const auto& entry : cases) {
+        WriteVaultWithOpenSsl(R"([{"Name":"A","Key":"k","CreatedAt":")" + QByteArray(entry.Date) +
+                              R"(","Note":null}])");
+        VaultService fresh;
+        const bool unlocked = RunSync(fresh.UnlockAsync(Password));
+        ASSERT_EQ(unlocked, entry.Saved != nullptr) << entry.Date;
+        if (!unlocked)
+            continue;
+        RunSync(fresh.AddOrUpdateAsync(MakeContact("B")));
+        EXPECT_TRUE(DecryptWithOpenSsl().startsWith(R"([{"Name":"A","Key":"k","CreatedAt":")" +
+                                                    QByteArray(entry.Saved) + "\""))
+            << entry.Date;
+        fresh.Lock();
+        ASSERT_TRUE(RunSync(fresh.UnlockAsync(Password))) << entry.Date;
+        EXPECT_EQ(fresh.Get("a")->CreatedAt.ToIso8601(), QString::fromLatin1(entry.Saved));
     }
 }
 
@@ -457,4 +534,29 @@ TEST_F(VaultServiceTest, FailedSaveKeepsTheChangeInMemoryAndThePreviousFile) {
     VaultService reader;
     ASSERT_TRUE(RunSync(reader.UnlockAsync(Password)));
     EXPECT_EQ(Names(reader.GetAll()), QStringList({"Bob", "Cy"}));
+}
+
+// The vault is encrypted, yet no other local user may copy it: the folder the application
+// creates is 0700, and every save writes the file 0600, narrowing one that was wider.
+TEST_F(VaultServiceTest, FolderAndFileAreTheOwnersAlone) {
+    const mode_t previousMask = umask(022);
+    const auto restoreMask = qScopeGuard([previousMask] { umask(previousMask); });
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        EXPECT_EQ(stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+        return info.st_mode & 07777;
+    };
+    ASSERT_FALSE(QFileInfo::exists(dataHome.AppDataPath()));
+    RunSync(vault.CreateAsync(Password));
+    EXPECT_EQ(modeOf(dataHome.AppDataPath()), 0700u);
+    EXPECT_EQ(modeOf(Path()), 0600u);
+
+    ASSERT_EQ(chmod(QFile::encodeName(Path()).constData(), 0644), 0);
+    ASSERT_EQ(modeOf(Path()), 0644u);
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
+    EXPECT_EQ(modeOf(Path()), 0600u);
+    EXPECT_EQ(modeOf(dataHome.AppDataPath()), 0700u);
+    vault.Lock();
+    EXPECT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    EXPECT_EQ(Names(vault.GetAll()), QStringList({"Ann"}));
 }
