@@ -1,6 +1,7 @@
 #include "VaultJsonReference.h"
 
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,12 +21,16 @@ struct Value {
     std::vector<QString> Names; // the member names of an object
 };
 
-// RFC 8259 over the whole byte range: no byte-order mark, no NUL, nothing after the value.
+// RFC 8259 over the whole byte range: no NUL, nothing after the value.
 class Parser {
 public:
     Parser(const char* begin, const char* end) : _p(begin), _end(end) {}
 
     Value Document() {
+        // The writer writes none, but one in front is skipped, as the JSON library does.
+        if (_end - _p >= 3 && std::string_view(_p, 3) == "\xEF\xBB\xBF") {
+            _p += 3;
+        }
         Space();
         Value value = Parse(0);
         Space();

@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The reference's syntax against the library, where the library can judge: it stops at
-    // a NUL, skips a byte-order mark and refuses numbers beyond the double range.
-    if (!json.contains('\0') && !json.startsWith("\xEF\xBB\xBF")) {
+    // a NUL and refuses numbers beyond the double range.
+    if (!json.contains('\0')) {
         LibraryVerdict verdict;
         const bool library = nlohmann::json::sax_parse(json.cbegin(), json.cend(), &verdict);
         if (verdict.ErrorId != NumberOverflowError) {

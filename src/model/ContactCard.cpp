@@ -1,6 +1,7 @@
 #include "model/ContactCard.h"
 
 #include "core/Base64.h"
+#include "core/Utf8.h"
 #include "model/ContactCardPayload.h"
 
 #include <nlohmann/json.hpp>
@@ -23,7 +24,7 @@ bool ReadMember(const nlohmann::json& object, const char* name, std::optional<QS
     }
     if (!it->is_string())
         return false;
-    value = QString::fromStdString(it->get_ref<const std::string&>());
+    value = Utf8::Decode(it->get_ref<const std::string&>());
     return true;
 }
 
@@ -81,7 +82,7 @@ std::optional<ContactCard> ContactCard::FromBytes(const QByteArray& bytes) {
         if (utf8.startsWith("\xEF\xBB\xBF"))
             return std::nullopt;
         // Malformed UTF-8 becomes U+FFFD here, so the JSON reader only sees valid text.
-        const QString jsonText = QString::fromUtf8(utf8);
+        const QString jsonText = Utf8::Decode(utf8);
         const QByteArray json = jsonText.toUtf8();
         const auto document = nlohmann::json::parse(json.cbegin(), json.cend(), nullptr, false);
         // Malformed JSON, the literal null and anything but an object give no payload.

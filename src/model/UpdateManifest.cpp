@@ -1,5 +1,7 @@
 #include "model/UpdateManifest.h"
 
+#include "core/Utf8.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -58,7 +60,7 @@ public:
         if (_skipDepth > 0 || _level == Level::Document || !IsText(_member)) {
             return Scalar(Kind::Other);
         }
-        Text() = QString::fromStdString(value);
+        Text() = Utf8::Decode(value);
         return true;
     }
     bool binary(binary_t&) override { return Scalar(Kind::Other); }
@@ -132,7 +134,7 @@ public:
 
     bool key(string_t& name) override {
         if (_skipDepth == 0) {
-            _member = MemberOf(QString::fromStdString(name));
+            _member = MemberOf(Utf8::Decode(name));
         }
         return true;
     }

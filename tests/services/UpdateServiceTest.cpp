@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -18,6 +19,13 @@ QByteArray ManifestWithBuild(qint32 build) {
            R"(, "ReleaseNotes": "Faster start.", "Downloads": {
                "OtherPlatform": {"Url": "https://example.com/other", "Info": "other"},
                "ThisPlatform": {"Url": "https://example.com/tovrani.pkg", "Info": "this"}}})";
+}
+
+// Processor time that this thread has used so far.
+qint64 ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 class UpdateServiceTest : public ::testing::Test {
@@ -237,8 +245,7 @@ TEST_F(UpdateServiceTest, HostileBodiesEndQuicklyInAnAnswerOrAPlainError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Scope.Server.Serve(c.Body);
-        QElapsedTimer elapsed;
-        elapsed.start();
+        const qint64 cpuBefore = ThreadCpuMilliseconds();
         std::optional<UpdateInfo> info;
         std::string message;
         try {
@@ -246,8 +253,9 @@ TEST_F(UpdateServiceTest, HostileBodiesEndQuicklyInAnAnswerOrAPlainError) {
         } catch (const std::runtime_error& error) {
             message = error.what();
         }
-        // Generous for a sanitizer build on a busy machine; the old reader took 11-16 s.
-        EXPECT_LT(elapsed.elapsed(), 1000);
+        // The reading runs on this thread; its processor time, unlike the time on the clock,
+        // does not grow when other programs load the machine. The old reader took 11-16 s.
+        EXPECT_LT(ThreadCpuMilliseconds() - cpuBefore, 1000);
         if (c.MessagePart != nullptr) {
             EXPECT_NE(message.find(c.MessagePart), std::string::npos) << message;
             EXPECT_EQ(message.find("json"), std::string::npos) << message;
@@ -312,6 +320,14 @@ TEST_F(UpdateServiceTest, RepeatedMembersAreAppliedInDocumentOrder) {
         EXPECT_EQ(info->Version, c.Version);
         EXPECT_EQ(info->DownloadUrl, c.DownloadUrl);
     }
+}
+
+TEST_F(UpdateServiceTest, AVersionBeginningWithAByteOrderMarkIsCopiedUnchanged) {
+    const std::optional<UpdateInfo> info = Check("{\"Build\":2,\"Version\":\"\xEF\xBB\xBF"
+                                                 "1.1\",\"ReleaseNotes\":\"\\ufeffn\"}");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->Version, QString(QChar(0xFEFF)) + QStringLiteral("1.1"));
+    EXPECT_EQ(info->ReleaseNotes, QString(QChar(0xFEFF)) + QStringLiteral("n"));
 }
 
 TEST_F(UpdateServiceTest, AStatusThatIsNoSuccessFailsTheCheck) {
