@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -18,6 +19,8 @@ namespace {
 const QString Password = QStringLiteral("benchmark password");
 const QString ContactKey = QStringLiteral("benchmark contact key");
 constexpr int VaultSize = 10'000;
+// The plaintext length of the vault WriteLargeVault made last.
+qsizetype LargeVaultPlaintextSize = 0;
 
 void BarePbkdf2(int iterations) {
     unsigned char key[32];
@@ -40,6 +43,7 @@ void WriteLargeVault() {
                             {"Note", i % 2 ? nlohmann::ordered_json("a short note") : nullptr}});
     }
     const std::string plaintext = contacts.dump();
+    LargeVaultPlaintextSize = static_cast<qsizetype>(plaintext.size());
     unsigned char salt[16], iv[16], key[32];
     RAND_bytes(salt, 16);
     RAND_bytes(iv, 16);
@@ -117,12 +121,41 @@ void AddOrUpdate_10000(benchmark::State& state) {
     }
 }
 
+// The floor under a save: one AES-256-CBC pass and one QSaveFile write of a vault's bytes.
+void BareSave_10000(benchmark::State& state) {
+    WriteLargeVault();
+    QByteArray plaintext(LargeVaultPlaintextSize, 'x');
+    unsigned char key[32], iv[16];
+    RAND_bytes(key, 32);
+    QByteArray ciphertext(plaintext.size() + 16, Qt::Uninitialized);
+    const QString path = QFileInfo(VaultService::VaultFilePath()).absoluteDir().filePath("bare");
+    for (auto _ : state) {
+        RAND_bytes(iv, 16);
+        auto* out = reinterpret_cast<unsigned char*>(ciphertext.data());
+        int written = 0, last = 0;
+        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+        EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr, key, iv);
+        EVP_EncryptUpdate(context, out, &written,
+                          reinterpret_cast<const unsigned char*>(plaintext.constData()),
+                          static_cast<int>(plaintext.size()));
+        EVP_EncryptFinal_ex(context, out + written, &last);
+        EVP_CIPHER_CTX_free(context);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(VaultService::FileMagic + QByteArray(32, 's') +
+                       ciphertext.left(written + last)) < 0 ||
+            !file.commit())
+            state.SkipWithError("write failed");
+    }
+}
+
 BENCHMARK(Pbkdf2_100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Encrypt_1KiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Decrypt_1KiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pbkdf2_200k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Unlock_10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddOrUpdate_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareSave_10000)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then the ratios and limits that matter.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -141,6 +174,8 @@ public:
         Ratio("Encrypt 1 KiB / PBKDF2 100,000", "Encrypt_1KiB", "Pbkdf2_100k", 1.05);
         Ratio("Decrypt 1 KiB / PBKDF2 100,000", "Decrypt_1KiB", "Pbkdf2_100k", 1.05);
         Ratio("UnlockAsync 10,000 contacts / PBKDF2 200,000", "Unlock_10000", "Pbkdf2_200k", 1.25);
+        Ratio("AddOrUpdateAsync 10,000 / bare encrypt + write", "AddOrUpdate_10000",
+              "BareSave_10000", 2.5);
         const double add = Time("AddOrUpdate_10000");
         std::printf("%-48s %8.2f ms  (limit 50 ms)  %s\n", "AddOrUpdateAsync on 10,000 contacts",
                     add, add >= 0 && add < 50 ? "ok" : "OVER");

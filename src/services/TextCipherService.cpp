@@ -1,20 +1,13 @@
 #include "services/TextCipherService.h"
 
 #include "core/Base64.h"
+#include "core/CryptoPrimitives.h"
 #include "core/Utf8.h"
-#include "services/CryptoPrimitives.h"
+
+#include <QScopeGuard>
 
 SecretBytes TextCipherService::DeriveKey(const QString& key) {
-    QByteArray password = key.toUtf8();
-    try {
-        SecretBytes derived =
-            CryptoPrimitives::Pbkdf2Sha256(password, QByteArray(FixedSalt), Iterations, KeySize);
-        SecretBytes::WipeByteArray(password);
-        return derived;
-    } catch (...) {
-        SecretBytes::WipeByteArray(password);
-        throw;
-    }
+    return CryptoPrimitives::DeriveKey(key, QByteArray(FixedSalt), Iterations);
 }
 
 QByteArray TextCipherService::NewIv() {
@@ -25,15 +18,13 @@ QString TextCipherService::Encrypt(const QString& text, const QString& key) cons
     if (text.isEmpty() || key.isEmpty())
         return {};
     QByteArray plaintext;
+    const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
     try {
         const SecretBytes derived = DeriveKey(key);
         const QByteArray iv = NewIv();
         plaintext = text.toUtf8();
-        const QByteArray ciphertext = CryptoPrimitives::AesCbcEncrypt(plaintext, derived, iv);
-        SecretBytes::WipeByteArray(plaintext);
-        return Base64::Encode(iv + ciphertext);
+        return Base64::Encode(iv + CryptoPrimitives::AesCbcEncrypt(plaintext, derived, iv));
     } catch (...) {
-        SecretBytes::WipeByteArray(plaintext);
         return {};
     }
 }
@@ -42,6 +33,7 @@ QString TextCipherService::Decrypt(const QString& encryptedText, const QString& 
     if (encryptedText.isEmpty() || key.isEmpty())
         return {};
     QByteArray plaintext;
+    const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
     try {
         // The key is derived before the text is looked at, so every attempt costs the same.
         const SecretBytes derived = DeriveKey(key);
@@ -51,11 +43,8 @@ QString TextCipherService::Decrypt(const QString& encryptedText, const QString& 
         plaintext =
             CryptoPrimitives::AesCbcDecrypt(bytes->mid(IvSize), derived, bytes->left(IvSize));
         // Invalid UTF-8 becomes U+FFFD rather than a failure.
-        const QString result = Utf8::Decode(plaintext);
-        SecretBytes::WipeByteArray(plaintext);
-        return result;
+        return Utf8::Decode(plaintext);
     } catch (...) {
-        SecretBytes::WipeByteArray(plaintext);
         return {};
     }
 }

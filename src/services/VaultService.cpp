@@ -2,23 +2,22 @@
 
 #include "core/ArgumentError.h"
 #include "core/Base64.h"
+#include "core/CryptoPrimitives.h"
 #include "core/InvalidOperationError.h"
 #include "device/AppDataDirectory.h"
 #include "services/ContactsJsonReader.h"
-#include "services/CryptoPrimitives.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QSaveFile>
-#include <QThreadPool>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <openssl/crypto.h>
 #include <optional>
 #include <stdexcept>
-#include <type_traits>
 
 const QByteArray VaultService::FileMagic = QStringLiteral("TOVRANI-VAULT-1").toUtf8();
 const QString VaultService::VaultFileName = QStringLiteral("contacts.vault");
@@ -26,20 +25,6 @@ const QString VaultService::VaultFileName = QStringLiteral("contacts.vault");
 namespace {
 
 using ContactList = QList<std::shared_ptr<Contact>>;
-
-// Runs blocking file work on the shared pool; the awaiting coroutine resumes on its own thread.
-// The work must not throw: it reports failures in its result.
-template <typename Work> QFuture<std::invoke_result_t<Work>> RunInPool(Work work) {
-    using Result = std::invoke_result_t<Work>;
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work]() mutable {
-        promise->addResult(work());
-        promise->finish();
-    });
-    return future;
-}
 
 struct ReadResult {
     bool Ok = false;
@@ -56,13 +41,20 @@ ReadResult ReadWholeFile(const QString& path) {
 }
 
 // A JSON string as the JSON library writes it: UTF-8 kept as it is, only the quote, the
-// backslash and the control characters escaped.
+// backslash and the control characters escaped. Plain runs are copied whole.
 void AppendJsonString(QByteArray& out, const QString& text) {
     static const char Hex[] = "0123456789abcdef";
     QByteArray utf8 = text.toUtf8();
+    const auto wipe = qScopeGuard([&utf8] { SecretBytes::WipeByteArray(utf8); });
     out += '"';
-    for (const char c : std::as_const(utf8)) {
-        const auto byte = static_cast<unsigned char>(c);
+    const char* const end = utf8.constData() + utf8.size();
+    const char* run = utf8.constData();
+    for (const char* p = run; p != end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
         switch (byte) {
         case '"':
             out += "\\\"";
@@ -85,17 +77,14 @@ void AppendJsonString(QByteArray& out, const QString& text) {
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (byte < 0x20) {
-                const char escape[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
-                out.append(escape, sizeof escape);
-            } else {
-                out += c;
-            }
+        default: {
+            const char escape[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
+            out.append(escape, sizeof escape);
+        }
         }
     }
+    out.append(run, end - run);
     out += '"';
-    SecretBytes::WipeByteArray(utf8);
 }
 
 // Written directly rather than through a document tree: every save writes all contacts.
@@ -245,7 +234,7 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
         co_return false;
     // GCC 12 destroys temporaries inside a co_await expression twice: keep them out of it.
     const QString path = VaultFilePath();
-    const QFuture<ReadResult> reading = RunInPool([path] { return ReadWholeFile(path); });
+    const QFuture<ReadResult> reading = QtConcurrent::run([path] { return ReadWholeFile(path); });
     const ReadResult read = co_await reading;
     const QByteArray& file = read.Bytes;
     const qsizetype magicSize = FileMagic.size();
@@ -256,8 +245,11 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
         const QByteArray iv = file.mid(magicSize + SaltSize, IvSize);
         SecretBytes key = DeriveKey(password, salt);
         QByteArray plaintext = DecryptBytes(file.mid(magicSize + SaltSize + IvSize), key, iv);
-        std::optional<ContactList> contacts = ContactsJsonReader::Read(plaintext);
-        SecretBytes::WipeByteArray(plaintext);
+        std::optional<ContactList> contacts;
+        {
+            const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
+            contacts = ContactsJsonReader::Read(plaintext);
+        }
         if (!contacts)
             co_return false;
         std::lock_guard lock(_sync);
@@ -342,8 +334,8 @@ QCoro::Task<> VaultService::ResetAsync() {
         sequence = ++_saveSequence;
     }
     const QString path = VaultFilePath();
-    const QFuture<QString> removing =
-        RunInPool([writer = _writer, path, sequence] { return writer->Remove(path, sequence); });
+    const QFuture<QString> removing = QtConcurrent::run(
+        [writer = _writer, path, sequence] { return writer->Remove(path, sequence); });
     const QString error = co_await removing;
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
@@ -364,18 +356,20 @@ QCoro::Task<> VaultService::SaveAsync() {
         plaintext = ContactsToJson(_contacts);
         sequence = ++_saveSequence;
     }
-    const QByteArray iv = CryptoPrimitives::RandomBytes(IvSize);
-    QByteArray ciphertext;
-    try {
-        ciphertext = EncryptBytes(plaintext, key, iv);
-    } catch (...) {
-        SecretBytes::WipeByteArray(plaintext);
-        throw;
+    QByteArray file;
+    {
+        const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
+        const QByteArray iv = CryptoPrimitives::RandomBytes(IvSize);
+        const QByteArray ciphertext = EncryptBytes(plaintext, key, iv);
+        // One buffer: a large vault is megabytes, and every copy of it shows in a save.
+        file.reserve(FileMagic.size() + SaltSize + IvSize + ciphertext.size());
+        file.append(FileMagic)
+            .append(reinterpret_cast<const char*>(salt.Data()), SaltSize)
+            .append(iv)
+            .append(ciphertext);
     }
-    SecretBytes::WipeByteArray(plaintext);
-    const QByteArray file = FileMagic + salt.ToByteArray() + iv + ciphertext;
     const QString path = VaultFilePath();
-    const QFuture<QString> writing = RunInPool(
+    const QFuture<QString> writing = QtConcurrent::run(
         [writer = _writer, path, file, sequence] { return writer->Write(path, file, sequence); });
     const QString error = co_await writing;
     if (!error.isEmpty())
@@ -392,15 +386,7 @@ void VaultService::OnChanged() {
 }
 
 SecretBytes VaultService::DeriveKey(const QString& password, const QByteArray& salt) {
-    QByteArray bytes = password.toUtf8();
-    try {
-        SecretBytes key = CryptoPrimitives::Pbkdf2Sha256(bytes, salt, Iterations, KeySize);
-        SecretBytes::WipeByteArray(bytes);
-        return key;
-    } catch (...) {
-        SecretBytes::WipeByteArray(bytes);
-        throw;
-    }
+    return CryptoPrimitives::DeriveKey(password, salt, Iterations);
 }
 
 QByteArray VaultService::EncryptBytes(const QByteArray& data, const SecretBytes& key,

@@ -3,6 +3,7 @@
 #include "core/SecretBytes.h"
 
 #include <QByteArray>
+#include <QString>
 
 // The few OpenSSL operations the vault and the text cipher share. Every failure throws
 // std::runtime_error; nothing is logged.
@@ -11,9 +12,9 @@ public:
     static constexpr int AesKeySize = 32;
     static constexpr int AesBlockSize = 16;
 
-    // PBKDF2 with HMAC-SHA-256. Stored vaults and exchanged texts depend on this hash.
-    static SecretBytes Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt,
-                                    int iterations, int length);
+    // The one key derivation: PBKDF2 with HMAC-SHA-256 over the UTF-8 bytes of the password
+    // exactly as given, AesKeySize bytes. Stored vaults and exchanged texts depend on it.
+    static SecretBytes DeriveKey(const QString& password, const QByteArray& salt, int iterations);
     // Bytes from the cryptographically secure generator.
     static QByteArray RandomBytes(int count);
     // One AES-256-CBC pass with PKCS#7 padding over the whole data.

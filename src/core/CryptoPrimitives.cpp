@@ -1,5 +1,6 @@
-#include "services/CryptoPrimitives.h"
+#include "core/CryptoPrimitives.h"
 
+#include <QScopeGuard>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -43,14 +44,16 @@ QByteArray RunCipher(const QByteArray& data, const SecretBytes& key, const QByte
 
 } // namespace
 
-SecretBytes CryptoPrimitives::Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt,
-                                           int iterations, int length) {
-    SecretBytes key(static_cast<std::size_t>(length));
+SecretBytes CryptoPrimitives::DeriveKey(const QString& password, const QByteArray& salt,
+                                        int iterations) {
+    QByteArray bytes = password.toUtf8();
+    const auto wipe = qScopeGuard([&bytes] { SecretBytes::WipeByteArray(bytes); });
+    SecretBytes key(static_cast<std::size_t>(AesKeySize));
     // OpenSSL reads a null password pointer as "use strlen", so never hand it one.
     static const char empty = 0;
-    const char* passwordData = password.isEmpty() ? &empty : password.constData();
-    if (PKCS5_PBKDF2_HMAC(passwordData, static_cast<int>(password.size()), Bytes(salt),
-                          static_cast<int>(salt.size()), iterations, EVP_sha256(), length,
+    const char* passwordData = bytes.isEmpty() ? &empty : bytes.constData();
+    if (PKCS5_PBKDF2_HMAC(passwordData, static_cast<int>(bytes.size()), Bytes(salt),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(), AesKeySize,
                           key.Data()) != 1)
         throw std::runtime_error("Key derivation failed.");
     return key;
