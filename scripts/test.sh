@@ -7,7 +7,8 @@ bash scripts/setup.sh
 
 # Every source follows .clang-format.
 mapfile -t sources < <(git ls-files --cached --others --exclude-standard \
-    'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.cpp' 'resources/*.h' 'resources/*.cpp')
+    'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.cpp' 'resources/*.h' 'resources/*.cpp' \
+    'fuzz/*.h' 'fuzz/*.cpp')
 if ((${#sources[@]})); then
     clang-format --dry-run --Werror "${sources[@]}"
 fi
@@ -17,3 +18,9 @@ cmake --build --preset asan
 jobs=$(nproc)
 bash scripts/with-keyring.sh \
     --private ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" "$@"
+
+# The fuzz targets, built with clang in their own folder, each for a fixed number of inputs
+# from a fixed seed, then over the large hand-made inputs; a crash fails the run.
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --test-dir build/fuzz --output-on-failure --no-tests=error -j "$jobs"

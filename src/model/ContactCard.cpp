@@ -1,6 +1,7 @@
 #include "model/ContactCard.h"
 
 #include "core/Base64.h"
+#include "core/Utf8.h"
 #include "model/ContactCardPayload.h"
 
 #include <nlohmann/json.hpp>
@@ -23,7 +24,7 @@ bool ReadMember(const nlohmann::json& object, const char* name, std::optional<QS
     }
     if (!it->is_string())
         return false;
-    value = QString::fromStdString(it->get_ref<const std::string&>());
+    value = Utf8::Decode(it->get_ref<const std::string&>());
     return true;
 }
 
@@ -73,11 +74,15 @@ std::optional<ContactCard> ContactCard::FromBytes(const QByteArray& bytes) {
                 return std::nullopt;
         }
         const QByteArray utf8 = bytes.mid(MagicSize);
+        // The JSON reader takes a NUL for the end of its input; no JSON text holds one, so a
+        // NUL anywhere makes the payload malformed instead of cutting it short.
+        if (utf8.contains('\0'))
+            return std::nullopt;
         // The payload carries no byte-order mark; text that starts with one is not JSON.
         if (utf8.startsWith("\xEF\xBB\xBF"))
             return std::nullopt;
         // Malformed UTF-8 becomes U+FFFD here, so the JSON reader only sees valid text.
-        const QString jsonText = QString::fromUtf8(utf8);
+        const QString jsonText = Utf8::Decode(utf8);
         const QByteArray json = jsonText.toUtf8();
         const auto document = nlohmann::json::parse(json.cbegin(), json.cend(), nullptr, false);
         // Malformed JSON, the literal null and anything but an object give no payload.

@@ -257,3 +257,49 @@ TEST(ContactCardTest, RandomInputIsNoCard) {
         EXPECT_FALSE(card.has_value());
     }
 }
+
+// A name or key that begins with U+FEFF keeps it both ways, checked against the payload bytes
+// written out by hand and the openssl command line's Base64 in both directions.
+TEST(ContactCardTest, ALeadingByteOrderMarkInNameAndKeyIsKeptBothWays) {
+    const QString bom(QChar(0xFEFF));
+    const ContactCard card{bom + QStringLiteral("Ann"), bom + bom + QStringLiteral("k3y")};
+    const QByteArray bytes = Payload("{\"Name\":\"\xEF\xBB\xBF"
+                                     "Ann\",\"Key\":\"\xEF\xBB\xBF\xEF\xBB\xBF"
+                                     "k3y\"}");
+    EXPECT_EQ(ContactCard::ToBytes(card), bytes);
+
+    const auto encoded = RunTool(QStringLiteral("openssl"), {"base64", "-A"}, bytes);
+    ASSERT_EQ(encoded.ExitCode, 0);
+    const QString text = QStringLiteral("TOVRANI:CARD:") + QString::fromLatin1(encoded.StdOut);
+    EXPECT_EQ(ContactCard::ToText(card), text.trimmed());
+    const auto parsed = ContactCard::TryParse(text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->Name, card.Name);
+    EXPECT_EQ(parsed->Key, card.Key);
+
+    const QString ours = ContactCard::ToText(card);
+    const auto decoded =
+        RunTool(QStringLiteral("openssl"), {"base64", "-d", "-A"}, ours.mid(13).toLatin1());
+    ASSERT_EQ(decoded.ExitCode, 0);
+    EXPECT_EQ(decoded.StdOut, bytes);
+    const auto fromBytes = ContactCard::FromBytes(decoded.StdOut);
+    ASSERT_TRUE(fromBytes.has_value());
+    EXPECT_EQ(fromBytes->Name, card.Name);
+    EXPECT_EQ(fromBytes->Key, card.Key);
+
+    // Escaped, and right after an escape, it is kept as well.
+    const auto escaped = ContactCard::FromBytes(Payload(R"({"Name":"\ufeffA","Key":"\"\ufeffk"})"));
+    ASSERT_TRUE(escaped.has_value());
+    EXPECT_EQ(escaped->Name, bom + QStringLiteral("A"));
+    EXPECT_EQ(escaped->Key, QStringLiteral("\"") + bom + QStringLiteral("k"));
+}
+
+// Malformed UTF-8 inside a string becomes one U+FFFD per maximal ill-formed subpart.
+TEST(ContactCardTest, MalformedUtf8InANameBecomesOneReplacementPerIllFormedPart) {
+    const QString r(QChar(0xFFFD));
+    const auto card = ContactCard::FromBytes(
+        Payload("{\"Name\":\"a\xE2\x82z\xF0\x9F\x98!\xC0\xAF\",\"Key\":\"k\"}"));
+    ASSERT_TRUE(card.has_value());
+    EXPECT_EQ(card->Name,
+              QStringLiteral("a") + r + QStringLiteral("z") + r + QStringLiteral("!") + r + r);
+}

@@ -163,3 +163,17 @@ TEST(UpdateManifestTest, DeeplyNestedDocumentsFailOrPassWithoutCrashing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(UpdateManifestTest, TextsKeepEveryCodePointALeadingByteOrderMarkIncluded) {
+    const QString bom(QChar(0xFEFF));
+    const UpdateManifest manifest = Read("\xEF\xBB\xBF{\"Build\":5,\"Version\":\"\xEF\xBB\xBF"
+                                         "1.1\",\"ReleaseNotes\":\"\\ufeffa\\\"\xEF\xBB\xBF"
+                                         "b\"}");
+    EXPECT_EQ(manifest.Version, bom + QStringLiteral("1.1"));
+    EXPECT_EQ(manifest.ReleaseNotes, bom + QStringLiteral("a\"") + bom + QStringLiteral("b"));
+    EXPECT_EQ(manifest.Build, 5);
+}
+
+} // namespace

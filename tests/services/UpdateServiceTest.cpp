@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -18,6 +19,13 @@ QByteArray ManifestWithBuild(qint32 build) {
            R"(, "ReleaseNotes": "Faster start.", "Downloads": {
                "OtherPlatform": {"Url": "https://example.com/other", "Info": "other"},
                "ThisPlatform": {"Url": "https://example.com/tovrani.pkg", "Info": "this"}}})";
+}
+
+// Processor time that this thread has used so far.
+qint64 ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 class UpdateServiceTest : public ::testing::Test {
@@ -191,6 +199,135 @@ TEST_F(UpdateServiceTest, ABodyThatIsNoManifestFailsTheCheck) {
         Scope.Server.Serve(c.Body);
         EXPECT_NE(CheckError().find(c.MessagePart), std::string::npos);
     }
+}
+
+// Bodies built to exhaust the reader: each must end in an answer or the check's own error
+// quickly, never in a crash, a freeze or a library's message.
+TEST_F(UpdateServiceTest, HostileBodiesEndQuicklyInAnAnswerOrAPlainError) {
+    const auto repeated = [](const QByteArray& part, int count) { return part.repeated(count); };
+    QByteArray manyMembers = "{";
+    for (int i = 0; i < 100000; ++i) {
+        // Short names, so that the body stays under the size limit.
+        manyMembers += "\"" + QByteArray::number(i, 36) + "\":0,";
+    }
+    manyMembers += "\"Build\":2}";
+
+    struct Case {
+        const char* Name;
+        QByteArray Body;
+        std::optional<qint32> Build; // the answer's build; none: no answer
+        const char* MessagePart;     // the error's message; null: no error
+    };
+    const Case cases[] = {
+        {"deep arrays in an ignored member",
+         "{\"a\":" + repeated("[", 100000) + repeated("]", 100000) + ",\"b\":0}", std::nullopt,
+         nullptr},
+        {"deep arrays before the build",
+         "{\"a\":" + repeated("[", 100000) + repeated("]", 100000) + ",\"Build\":2}", 2, nullptr},
+        {"deep objects in an ignored member",
+         "{\"Build\":2,\"a\":" + repeated("{\"a\":", 100000) + "0" + repeated("}", 100000) + "}", 2,
+         nullptr},
+        {"deep arrays in a platform entry",
+         "{\"Build\":2,\"Downloads\":{\"ThisPlatform\":{\"x\":" + repeated("[", 100000) +
+             repeated("]", 100000) + "}}}",
+         2, nullptr},
+        {"deep arrays as the document", repeated("[", 300000) + repeated("]", 300000), std::nullopt,
+         "must be a JSON object"},
+        {"deep arrays never closed", "{\"a\":" + repeated("[", 500000), std::nullopt,
+         "not valid JSON"},
+        {"100,000 distinct members", manyMembers, 2, nullptr},
+        {"build beyond the double range", R"({"Build":1e400})", std::nullopt, "too large"},
+        {"ignored number beyond the double range", R"({"Build":2,"x":-1e400})", std::nullopt,
+         "too large"},
+        {"400-digit build", "{\"Build\":" + QByteArray(400, '9') + "}", std::nullopt, "too large"},
+        {"30-digit build", "{\"Build\":" + QByteArray(30, '9') + "}", std::nullopt, "\"Build\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Scope.Server.Serve(c.Body);
+        const qint64 cpuBefore = ThreadCpuMilliseconds();
+        std::optional<UpdateInfo> info;
+        std::string message;
+        try {
+            info = RunSync(UpdateService(UpdateService::AppAddressPart).CheckForUpdateAsync());
+        } catch (const std::runtime_error& error) {
+            message = error.what();
+        }
+        // The reading runs on this thread; its processor time, unlike the time on the clock,
+        // does not grow when other programs load the machine. The old reader took 11-16 s.
+        EXPECT_LT(ThreadCpuMilliseconds() - cpuBefore, 1000);
+        if (c.MessagePart != nullptr) {
+            EXPECT_NE(message.find(c.MessagePart), std::string::npos) << message;
+            EXPECT_EQ(message.find("json"), std::string::npos) << message;
+            EXPECT_TRUE(message.starts_with("The update manifest")) << message;
+        } else {
+            EXPECT_EQ(message, std::string());
+            EXPECT_EQ(info.has_value(), c.Build.has_value());
+            if (info) {
+                EXPECT_EQ(info->Build, *c.Build);
+            }
+        }
+    }
+}
+
+// Members whose names differ only in letter case are the same member: each is checked, in
+// document order, and the last one counts.
+TEST_F(UpdateServiceTest, RepeatedMembersAreAppliedInDocumentOrder) {
+    struct Case {
+        QByteArray Body;
+        std::optional<qint32> Build; // none: the check fails
+        std::optional<QString> Version;
+        std::optional<QString> DownloadUrl;
+    };
+    const QString url = QStringLiteral("https://example.com/d");
+    const Case cases[] = {
+        {R"({"Build":5,"build":6,"Build":7})", 7, QString(), std::nullopt},
+        {R"({"Build":7,"BUILD":6,"build":5})", 5, QString(), std::nullopt},
+        {R"({"Build":"","Build":5})", std::nullopt, std::nullopt, std::nullopt},
+        {R"({"Build":5,"build":""})", std::nullopt, std::nullopt, std::nullopt},
+        {R"({"Build":5,"Build":null})", std::nullopt, std::nullopt, std::nullopt},
+        {R"({"Build":5,"Version":"a","version":null})", 5, std::nullopt, std::nullopt},
+        {R"({"Build":5,"Version":null,"VERSION":"b"})", 5, QStringLiteral("b"), std::nullopt},
+        {R"({"Build":5,"Version":3,"Version":"b"})", std::nullopt, std::nullopt, std::nullopt},
+        // A later Downloads replaces the whole earlier one.
+        {R"({"Build":5,"Downloads":{"ThisPlatform":{"Url":"https://example.com/d"}},
+             "downloads":{"OtherPlatform":null}})",
+         5, QString(), std::nullopt},
+        {R"({"Build":5,"Downloads":{"ThisPlatform":{"Url":"https://example.com/d"}},
+             "downloads":null})",
+         5, QString(), std::nullopt},
+        {R"({"Build":5,"Downloads":{"ThisPlatform":{"Url":"https://example.com/x"},
+             "thisplatform":{"Url":"https://example.com/d"}}})",
+         5, QString(), url},
+        {R"({"Build":5,"Downloads":{"ThisPlatform":{"Url":"https://example.com/d",
+             "url":"https://example.com/d","URL":null}}})",
+         5, QString(), std::nullopt},
+        {R"({"Build":5,"Downloads":{"ThisPlatform":{"Url":"https://example.com/x",
+             "Url":"https://example.com/d"}}})",
+         5, QString(), url},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Body.toStdString());
+        Scope.Server.Serve(c.Body);
+        if (!c.Build) {
+            EXPECT_NE(CheckError().find("The update manifest member"), std::string::npos);
+            continue;
+        }
+        const std::optional<UpdateInfo> info =
+            RunSync(UpdateService(UpdateService::AppAddressPart).CheckForUpdateAsync());
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->Build, *c.Build);
+        EXPECT_EQ(info->Version, c.Version);
+        EXPECT_EQ(info->DownloadUrl, c.DownloadUrl);
+    }
+}
+
+TEST_F(UpdateServiceTest, AVersionBeginningWithAByteOrderMarkIsCopiedUnchanged) {
+    const std::optional<UpdateInfo> info = Check("{\"Build\":2,\"Version\":\"\xEF\xBB\xBF"
+                                                 "1.1\",\"ReleaseNotes\":\"\\ufeffn\"}");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->Version, QString(QChar(0xFEFF)) + QStringLiteral("1.1"));
+    EXPECT_EQ(info->ReleaseNotes, QString(QChar(0xFEFF)) + QStringLiteral("n"));
 }
 
 TEST_F(UpdateServiceTest, AStatusThatIsNoSuccessFailsTheCheck) {
