@@ -1,6 +1,7 @@
 #include "services/UpdateService.h"
 
 #include "device/AppInfo.h"
+#include "device/UpdateServer.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -14,11 +15,6 @@
 #include <stdexcept>
 
 namespace {
-
-std::optional<QString>& PrefixOverride() {
-    static std::optional<QString> prefix;
-    return prefix;
-}
 
 [[noreturn]] void Fail(const QString& message) {
     throw std::runtime_error(message.toStdString());
@@ -147,7 +143,7 @@ UpdateService::UpdateService(QString addressPart) : _addressPart(std::move(addre
 
 QCoro::Task<std::optional<UpdateInfo>> UpdateService::CheckForUpdateAsync() {
     // Nothing of the service is used after the first wait: its caller may drop it meanwhile.
-    const QUrl address(PrefixOverride().value_or(ManifestUrlPrefix) + _addressPart +
+    const QUrl address(UpdateServer::PrefixOverride().value_or(ManifestUrlPrefix) + _addressPart +
                        ManifestUrlSuffix);
     const QByteArray body = co_await GetManifestBodyAsync(address);
 
@@ -181,8 +177,4 @@ std::optional<QString> UpdateService::GetDownloadUrl(const UpdateManifest& manif
         return std::nullopt;
     }
     return text;
-}
-
-void UpdateService::SetManifestUrlPrefixOverride(std::optional<QString> prefix) {
-    PrefixOverride() = std::move(prefix);
 }

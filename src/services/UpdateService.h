@@ -32,9 +32,6 @@ public:
     // This platform's download address, only when it is an absolute https address.
     static std::optional<QString> GetDownloadUrl(const UpdateManifest& manifest);
 
-    // Tests aim every check at their own server; std::nullopt restores ManifestUrlPrefix.
-    static void SetManifestUrlPrefixOverride(std::optional<QString> prefix);
-
 private:
     QString _addressPart;
 };

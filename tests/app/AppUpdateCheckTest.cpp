@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "UpdateServerScope.h"
+#include "device/UpdateServer.h"
 
 #include "app/App.h"
 #include "device/Delay.h"
@@ -166,7 +167,7 @@ TEST(AppUpdateCheckTest, WithoutAServerTheApplicationStartsNormallyAndShowsNothi
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();
     probe.close();
-    UpdateService::SetManifestUrlPrefixOverride(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    UpdateServer::SetTestOverride(QStringLiteral("http://127.0.0.1:%1/").arg(port));
     app.Start();
     EXPECT_EQ(app.Shell().CurrentLocation(), "//unlock");
     // A refused connection answers at once; nothing shows that the check has ended.

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "PageSteps.h"
 #include "UpdateServerScope.h"
+#include "device/UpdateServer.h"
 
 #include "device/AppInfo.h"
 #include "pages/AboutPage/AboutPage.h"
@@ -144,7 +145,7 @@ TEST_F(AboutPageTest, EachAnswerOfTheServerGivesItsStatusAndTheButtonBack) {
 TEST_F(AboutPageTest, WithoutAServerTheErrorIsShownAndTheButtonIsUsableAgain) {
     AboutPage* page = OpenAboutPage();
     ASSERT_NE(page, nullptr);
-    UpdateService::SetManifestUrlPrefixOverride(ClosedPortPrefix());
+    UpdateServer::SetTestOverride(ClosedPortPrefix());
     CheckAndWait(page);
     EXPECT_EQ(Shown(page, "UpdateStatusLabel"),
               "Update check failed: The update request failed: Connection refused");
@@ -152,7 +153,7 @@ TEST_F(AboutPageTest, WithoutAServerTheErrorIsShownAndTheButtonIsUsableAgain) {
     EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
 
     // The page stays and can check again.
-    UpdateService::SetManifestUrlPrefixOverride(Scope.Server.UrlPrefix());
+    UpdateServer::SetTestOverride(Scope.Server.UrlPrefix());
     Scope.Server.Serve(R"({"Build": 41})");
     CheckAndWait(page);
     EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "You have the latest version.");

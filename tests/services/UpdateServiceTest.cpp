@@ -1,5 +1,6 @@
 #include "services/UpdateService.h"
 #include "device/AppInfo.h"
+#include "device/UpdateServer.h"
 
 #include "TestSupport.h"
 #include "UpdateServerScope.h"
@@ -345,7 +346,7 @@ TEST_F(UpdateServiceTest, AnUnreachableServerFailsTheCheck) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    UpdateService::SetManifestUrlPrefixOverride(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    UpdateServer::SetTestOverride(QStringLiteral("http://127.0.0.1:%1/").arg(port));
     const std::string message = CheckError();
     EXPECT_NE(message.find("The update request failed"), std::string::npos) << message;
 }

@@ -1,4 +1,5 @@
 #include "UpdateServerScope.h"
+#include "device/UpdateServer.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setApplicationName(QStringLiteral("Tovrani"));
     QApplication app(argc, argv);
-    UpdateService::SetManifestUrlPrefixOverride(NoUpdateServerPrefix);
+    UpdateServer::SetTestOverride(NoUpdateServerPrefix);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

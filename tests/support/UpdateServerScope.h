@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ManifestServer.h"
+#include "device/UpdateServer.h"
 #include "services/UpdateService.h"
 
 // Where update checks go outside an UpdateServerScope: a closed local port, so that a test
@@ -10,8 +11,8 @@ inline const QString NoUpdateServerPrefix = QStringLiteral("http://127.0.0.1:9/"
 // Aims every update check at a local ManifestServer for the life of the object.
 class UpdateServerScope {
 public:
-    UpdateServerScope() { UpdateService::SetManifestUrlPrefixOverride(Server.UrlPrefix()); }
-    ~UpdateServerScope() { UpdateService::SetManifestUrlPrefixOverride(NoUpdateServerPrefix); }
+    UpdateServerScope() { UpdateServer::SetTestOverride(Server.UrlPrefix()); }
+    ~UpdateServerScope() { UpdateServer::SetTestOverride(NoUpdateServerPrefix); }
     UpdateServerScope(const UpdateServerScope&) = delete;
     UpdateServerScope& operator=(const UpdateServerScope&) = delete;
 
