@@ -440,3 +440,22 @@ TEST_F(PageFitTest, StatusLinesShowTheirWholeText) {
     EXPECT_EQ(status->width(), status->parentWidget()->contentsRect().width() - 40);
     SavePicture(QStringLiteral("contact-detail-status"));
 }
+
+TEST_F(PageFitTest, APageHiddenWhileTheWindowNarrowsFitsItWhenShownAgain) {
+    StartWithVault();
+    SaveContact(QStringLiteral("Ada Lovelace"));
+    window->resize(1600, 1000);
+    Settle();
+    app.GoTo(Routes::ContactDetail + QStringLiteral("?name=Ada%20Lovelace"));
+    ASSERT_NE(app.WaitForPage<ContactDetailPage>(), nullptr);
+    Settle();
+    window->resize(windowSize);
+    Settle();
+    app.GoTo(Routes::Back);
+    auto* list = app.WaitForPage<ContactListPage>();
+    ASSERT_NE(list, nullptr);
+    Settle();
+    EXPECT_EQ(list->width(), windowSize.width());
+    ExpectFits(window, windowSize);
+    EXPECT_GT(Button(list, "AddContactButton")->width(), windowSize.width() / 2);
+}
