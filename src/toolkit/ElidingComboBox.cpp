@@ -1,10 +1,22 @@
 #include "toolkit/ElidingComboBox.h"
 
+#include <QAbstractItemView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
 ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::currentTextChanged, this, &QWidget::setToolTip);
+    // The list cuts its items as the field does.
+    view()->setTextElideMode(Qt::ElideRight);
+}
+
+void ElidingComboBox::showPopup() {
+    QComboBox::showPopup();
+    // The list widens itself to its longest item, past the window; it keeps the field's width.
+    QWidget* popup = view()->window();
+    if (popup != this->window() && popup->width() > width()) {
+        popup->setGeometry(mapToGlobal(QPoint(0, 0)).x(), popup->y(), width(), popup->height());
+    }
 }
 
 void ElidingComboBox::paintEvent(QPaintEvent*) {

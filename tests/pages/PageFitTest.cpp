@@ -22,6 +22,7 @@
 #include "toolkit/CameraBarcodeReaderView.h"
 #include "toolkit/WrappingLabel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QHash>
@@ -458,4 +459,25 @@ TEST_F(PageFitTest, APageHiddenWhileTheWindowNarrowsFitsItWhenShownAgain) {
     EXPECT_EQ(list->width(), windowSize.width());
     ExpectFits(window, windowSize);
     EXPECT_GT(Button(list, "AddContactButton")->width(), windowSize.width() / 2);
+}
+
+TEST_F(PageFitTest, ThePickersListOpensNoWiderThanThePickerWithTheNamesElided) {
+    StartWithVault();
+    const QString name = MakeName(300, false);
+    SaveContact(name);
+    SaveContact(QStringLiteral("Ada"));
+    app.GoTo(Routes::Absolute(Routes::Message));
+    auto* page = app.WaitForPage<MessagePage>();
+    ASSERT_NE(page, nullptr);
+    Settle();
+    auto* picker = View<QComboBox>(page, "ContactPicker");
+    picker->showPopup();
+    QWidget* popup = picker->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+    Settle();
+    const QPoint pickerLeft = picker->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(popup->geometry().left(), pickerLeft.x());
+    EXPECT_LE(popup->width(), picker->width());
+    EXPECT_EQ(picker->view()->textElideMode(), Qt::ElideRight);
+    picker->hidePopup();
 }
