@@ -6,8 +6,6 @@
 
 ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::currentTextChanged, this, &QWidget::setToolTip);
-    // The list cuts its items as the field does.
-    view()->setTextElideMode(Qt::ElideRight);
 }
 
 void ElidingComboBox::showPopup() {
