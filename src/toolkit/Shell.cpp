@@ -3,6 +3,7 @@
 #include "core/ArgumentError.h"
 #include "core/InvalidOperationError.h"
 #include "toolkit/Application.h"
+#include "toolkit/ReadableColumn.h"
 
 #include <QCoroTimer>
 #include <QHBoxLayout>
@@ -233,6 +234,7 @@ ContentPage* Shell::ItemPage(int index) {
 }
 
 void Shell::Adopt(ContentPage* page) {
+    ReadableColumn::Apply(page);
     _pages->addWidget(page);
     connect(page, &ContentPage::ChromeChanged, this, [this, page] {
         if (page == CurrentPage()) {

@@ -6,7 +6,8 @@ int ContactCollection::rowCount(const QModelIndex& parent) const {
 
 QVariant ContactCollection::data(const QModelIndex& index, int role) const {
     const std::shared_ptr<Contact> contact = At(index.isValid() ? index.row() : -1);
-    if (!contact || role != Qt::DisplayRole) {
+    // The tooltip holds the whole name, which a narrow row cuts.
+    if (!contact || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return QVariant();
     }
     return contact->Name;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QComboBox>
+
+// A drop-down that cuts a current text wider than its field with an ellipsis instead of at
+// the edge and holds the whole text in its tooltip; its list opens no wider than itself, the
+// style eliding the items. A small minimum contents length keeps a long item from widening it.
+class ElidingComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ElidingComboBox(QWidget* parent = nullptr);
+
+    void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,482 @@
+#include "AppHarness.h"
+#include "FakeContactExchange.h"
+#include "PageSteps.h"
+#include "QrTools.h"
+
+#include "model/ContactCard.h"
+#include "pages/ContactDetailPage/ContactDetailPage.h"
+#include "pages/ContactListPage/ContactListPage.h"
+#include "pages/ContactQrPage/ContactQrPage.h"
+#include "pages/CreatePasswordPage/CreatePasswordPage.h"
+#include "pages/MessagePage/MessagePage.h"
+#include "pages/NewContactPage/NewContactPage.h"
+#include "pages/ReceiveContactPage/ReceiveContactPage.h"
+#include "pages/Routes.h"
+#include "pages/ScanContactPage/ScanContactPage.h"
+#include "pages/SendContactPage/SendContactPage.h"
+#include "pages/SetupPinPage/SetupPinPage.h"
+#include "pages/UnlockPage/UnlockPage.h"
+#include "pages/VaultUnlockPage/VaultUnlockPage.h"
+#include "services/PinService.h"
+#include "services/VaultService.h"
+#include "toolkit/CameraBarcodeReaderView.h"
+#include "toolkit/WrappingLabel.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QHash>
+#include <QListView>
+#include <QScrollArea>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace PageSteps;
+
+namespace {
+
+const QString Password = QStringLiteral("Sesame 7");
+const QString Key = QStringLiteral("q+/Zb3Ky0T9mJ8x+HbB4aYwD/1ZkzP0d3Lh2T2NlE1o=");
+// The column that the content of a wide window keeps.
+constexpr int ColumnWidth = 560;
+
+void Settle() {
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// A name of the given length: words of seven letters, or one word without a space.
+QString MakeName(int length, bool withSpaces) {
+    QString name;
+    for (int i = 0; i < length; ++i) {
+        const bool space = withSpaces && i % 8 == 7 && i + 1 < length;
+        name.append(space ? QChar(u' ') : QChar(u'A' + (i * 7) % 26));
+    }
+    return name;
+}
+
+QString Escaped(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString ContactQuery(const QString& name) {
+    return QStringLiteral("?name=%1&key=%2").arg(Escaped(name), Escaped(Key));
+}
+
+// The rectangle of a widget in its window's coordinates.
+QRect InWindow(QWidget* widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// Whether a widget sits inside a scroll area's content (reached by scrolling up and down).
+bool Scrolled(QWidget* widget) {
+    for (QWidget* parent = widget->parentWidget(); parent != nullptr;
+         parent = parent->parentWidget()) {
+        if (qobject_cast<QScrollArea*>(parent) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Everything a user reads or clicks on the shown page fits the window: no widget reaches
+// past its sides, no button falls below it unless the page scrolls to it, every label shows
+// its whole text or elides it with the whole text as its tooltip.
+void ExpectFits(QWidget* window, const QSize& windowSize) {
+    EXPECT_EQ(window->size(), windowSize) << "the page widened the window";
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window) || widget->isWindow()) {
+            continue;
+        }
+        const QRect rect = InWindow(widget);
+        const std::string name =
+            widget->objectName().toStdString() + " (" + widget->metaObject()->className() + ")";
+        EXPECT_GE(rect.left(), 0) << name;
+        EXPECT_LE(rect.right(), window->width() - 1) << name;
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            if (!Scrolled(button)) {
+                EXPECT_GE(rect.top(), 0) << name;
+                EXPECT_LE(rect.bottom(), window->height() - 1) << name;
+            }
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << name;
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
+            if (auto* wrapping = qobject_cast<WrappingLabel*>(label)) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+                if (wrapping->IsElided()) {
+                    EXPECT_EQ(label->toolTip(), label->text()) << name;
+                }
+            } else if (label->wordWrap()) {
+                // No word wider than the label, no line below it.
+                EXPECT_GE(label->width(), label->minimumSizeHint().width()) << name;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+            } else {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+                EXPECT_GE(label->height(), label->sizeHint().height()) << name;
+            }
+        }
+        if (auto* picker = qobject_cast<QComboBox*>(widget)) {
+            const int textWidth = picker->fontMetrics().horizontalAdvance(picker->currentText());
+            if (textWidth > picker->width()) {
+                EXPECT_EQ(picker->toolTip(), picker->currentText()) << name;
+            }
+        }
+    }
+}
+
+struct NameCase {
+    int Length;
+    bool Spaces;
+};
+
+const NameCase NameCases[] = {{1, false},  {60, false},   {60, true},  {300, false},
+                              {300, true}, {1000, false}, {1000, true}};
+
+class PageFitTest : public ::testing::Test {
+protected:
+    // The application with a fake transport, shown on its start page.
+    void Start() {
+        app.ReplaceServices([](ServiceCollection& services) {
+            services.AddSingleton<IContactExchange, FakeContactExchange>();
+        });
+        app.Start();
+        exchange = std::dynamic_pointer_cast<FakeContactExchange>(app.Service<IContactExchange>());
+        vault = app.Service<VaultService>();
+        window = app.Application().App()->MainWindow();
+        Settle();
+        windowSize = window->size();
+    }
+    // Started, with an open vault and the contact list shown.
+    void StartWithVault() {
+        Start();
+        RunSync(vault->CreateAsync(Password));
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        Settle();
+    }
+
+    void SaveContact(const QString& name) {
+        auto contact = std::make_shared<Contact>();
+        contact->Name = name;
+        contact->Key = Key;
+        contact->Note = QStringLiteral("Met at the station.");
+        RunSync(vault->AddOrUpdateAsync(contact));
+    }
+
+    // Shows the card to the scan page's camera and waits until the page has read it.
+    bool ShowToCamera(QWidget* page, const QString& name) {
+        auto* camera = View<CameraBarcodeReaderView>(page, "CameraView");
+        const QImage picture =
+            QrTools::DrawWithQrencode(ContactCard::ToText({name, Key}).toUtf8(), 4);
+        const qint64 before = camera->HandledFrameCount();
+        if (camera == nullptr || !camera->SubmitFrame(picture)) {
+            return false;
+        }
+        const bool handled =
+            QTest::qWaitFor([&] { return camera->HandledFrameCount() > before; }, 20000);
+        Settle();
+        return handled;
+    }
+
+    // Opens each page that shows the name, as a user reaches it, and hands it to check.
+    void ForEachNamePage(const QString& name, const std::function<void(const QString&)>& check) {
+        SaveContact(name);
+        app.GoTo(Routes::Absolute(Routes::Message));
+        auto* message = app.WaitForPage<MessagePage>();
+        ASSERT_NE(message, nullptr);
+        Settle();
+        EXPECT_EQ(View<QComboBox>(message, "ContactPicker")->currentText(), name);
+        check(Routes::Message);
+
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        auto* list = app.WaitForPage<ContactListPage>();
+        ASSERT_NE(list, nullptr);
+        Settle();
+        auto* view = View<QListView>(list, "ContactsView");
+        ASSERT_EQ(view->model()->rowCount(), 1);
+        EXPECT_EQ(view->model()->index(0, 0).data(Qt::ToolTipRole).toString(), name);
+        EXPECT_LE(view->visualRect(view->model()->index(0, 0)).right(),
+                  view->viewport()->width() - 1);
+        check(Routes::Contacts);
+
+        app.GoTo(Routes::ContactDetail + QStringLiteral("?name=") + Escaped(name));
+        auto* detail = app.WaitForPage<ContactDetailPage>();
+        ASSERT_NE(detail, nullptr);
+        Settle();
+        EXPECT_EQ(Shown(detail, "NameLabel"), name);
+        check(Routes::ContactDetail);
+
+        app.GoTo(Routes::ContactQr + ContactQuery(name));
+        ASSERT_NE(app.WaitForPage<ContactQrPage>(), nullptr);
+        Settle();
+        check(Routes::ContactQr);
+
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        app.GoTo(Routes::SendContact + ContactQuery(name));
+        ASSERT_NE(app.WaitForPage<SendContactPage>(), nullptr);
+        Settle();
+        check(Routes::SendContact);
+
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        app.GoTo(Routes::ScanContact);
+        auto* scan = app.WaitForPage<ScanContactPage>();
+        ASSERT_NE(scan, nullptr);
+        Settle();
+        ASSERT_TRUE(ShowToCamera(scan, name));
+        EXPECT_EQ(LineEntry(scan, "NameEntry")->text(), name);
+        check(Routes::ScanContact);
+
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        app.GoTo(Routes::ReceiveContact);
+        auto* receive = app.WaitForPage<ReceiveContactPage>();
+        ASSERT_NE(receive, nullptr);
+        ASSERT_TRUE(exchange->DeliverCard({name, Key}));
+        Settle();
+        EXPECT_EQ(LineEntry(receive, "NameEntry")->text(), name);
+        check(Routes::ReceiveContact);
+
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        RunSync(vault->DeleteAsync(name));
+    }
+
+    // Pictures of the long-name and wide-window cases for a person to look at.
+    QDir PictureFolder() {
+        QDir folder(QStringLiteral(TOVRANI_BINARY_DIR));
+        folder.mkpath(QStringLiteral("screenshots-fit"));
+        folder.cd(QStringLiteral("screenshots-fit"));
+        return folder;
+    }
+    void SavePicture(const QString& file) {
+        window->grab().save(PictureFolder().filePath(file + QStringLiteral(".png")));
+    }
+
+    AppHarness app;
+    std::shared_ptr<FakeContactExchange> exchange;
+    std::shared_ptr<VaultService> vault;
+    QWidget* window = nullptr;
+    QSize windowSize;
+};
+
+} // namespace
+
+TEST_F(PageFitTest, EveryPageShowingANameFitsTheWindowAtAnyNameLength) {
+    StartWithVault();
+    EXPECT_EQ(windowSize, QSize(420, 780));
+    for (const NameCase& item : NameCases) {
+        const QString name = MakeName(item.Length, item.Spaces);
+        const QString tag =
+            QStringLiteral("%1-%2")
+                .arg(item.Length)
+                .arg(item.Spaces ? QStringLiteral("words") : QStringLiteral("word"));
+        ForEachNamePage(name, [&](const QString& route) {
+            SCOPED_TRACE((route + QLatin1Char(' ') + tag).toStdString());
+            ExpectFits(window, windowSize);
+            if (item.Length >= 60) {
+                SavePicture(route + QLatin1Char('-') + tag);
+            }
+        });
+    }
+}
+
+namespace {
+// Where every shown control of the page stands, by name.
+QHash<QString, QRect> Geometry(QWidget* window) {
+    QHash<QString, QRect> rects;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(window) && !widget->objectName().isEmpty() &&
+            widget->objectName() != QLatin1String("StatusLabel")) {
+            rects.insert(widget->objectName(), InWindow(widget));
+        }
+    }
+    return rects;
+}
+
+void ExpectSameGeometry(const QHash<QString, QRect>& before, const QHash<QString, QRect>& after) {
+    EXPECT_FALSE(before.isEmpty());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " moved";
+    }
+}
+} // namespace
+
+TEST_F(PageFitTest, AnErrorLineAppearingOnThePinAndVaultPasswordPagesMovesNothing) {
+    {
+        SCOPED_TRACE("PIN set-up");
+        Start();
+        auto* page = app.WaitForPage<SetupPinPage>();
+        ASSERT_NE(page, nullptr);
+        const auto before = Geometry(window);
+        TypeInto(LineEntry(page, "SecretEntry"), "12");
+        ClickButton(page, "SubmitButton");
+        Settle();
+        ASSERT_FALSE(Shown(page, "StatusLabel").isEmpty());
+        ExpectSameGeometry(before, Geometry(window));
+    }
+    {
+        SCOPED_TRACE("vault creation");
+        RunSync(app.Service<PinService>()->SetPinAsync(QStringLiteral("2468")));
+        app.GoTo(Routes::Absolute(Routes::CreateVault));
+        auto* page = app.WaitForPage<CreatePasswordPage>();
+        ASSERT_NE(page, nullptr);
+        Settle();
+        const auto before = Geometry(window);
+        TypeInto(LineEntry(page, "SecretEntry"), "abc");
+        ClickButton(page, "SubmitButton");
+        Settle();
+        ASSERT_EQ(Shown(page, "StatusLabel"), CreatePasswordPage::LengthMessage);
+        ExpectSameGeometry(before, Geometry(window));
+    }
+    {
+        SCOPED_TRACE("vault unlock");
+        RunSync(vault->CreateAsync(Password));
+        vault->Lock();
+        app.GoTo(Routes::Absolute(Routes::VaultUnlock));
+        auto* page = app.WaitForPage<VaultUnlockPage>();
+        ASSERT_NE(page, nullptr);
+        Settle();
+        const auto before = Geometry(window);
+        TypeInto(LineEntry(page, "SecretEntry"), "not the password");
+        ClickButton(page, "UnlockButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Shown(page, "StatusLabel").isEmpty(); }));
+        Settle();
+        ExpectSameGeometry(before, Geometry(window));
+    }
+    {
+        SCOPED_TRACE("PIN unlock");
+        app.GoTo(Routes::Absolute(Routes::Unlock));
+        auto* page = app.WaitForPage<UnlockPage>();
+        ASSERT_NE(page, nullptr);
+        Settle();
+        const auto before = Geometry(window);
+        TypeInto(LineEntry(page, "SecretEntry"), "0000");
+        ClickButton(page, "UnlockButton");
+        Settle();
+        ASSERT_FALSE(Shown(page, "StatusLabel").isEmpty());
+        ExpectSameGeometry(before, Geometry(window));
+    }
+}
+
+TEST_F(PageFitTest, AWideWindowKeepsTheContentInACentredReadableColumn) {
+    StartWithVault();
+    SaveContact(QStringLiteral("Ada Lovelace"));
+    window->resize(1400, 900);
+    Settle();
+    const QStringList addresses = {
+        Routes::Absolute(Routes::Message),
+        Routes::Absolute(Routes::Contacts),
+        Routes::ContactDetail + QStringLiteral("?name=Ada%20Lovelace"),
+        Routes::NewContact,
+        Routes::ContactQr + ContactQuery(QStringLiteral("Ada Lovelace")),
+        Routes::About,
+        Routes::Absolute(Routes::VaultUnlock),
+        Routes::Absolute(Routes::Unlock),
+    };
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        if (!address.startsWith(QLatin1String("//"))) {
+            app.GoTo(Routes::Absolute(Routes::Contacts));
+        }
+        app.GoTo(address);
+        Settle();
+        ContentPage* page = app.Shell().CurrentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->width(), 1400) << "the page fills the window";
+        QRect content;
+        for (QWidget* widget : page->findChildren<QWidget*>()) {
+            const bool control =
+                qobject_cast<QPushButton*>(widget) || qobject_cast<QLabel*>(widget) ||
+                qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                qobject_cast<QAbstractScrollArea*>(widget);
+            if (!control || !widget->isVisibleTo(window) || widget->objectName().isEmpty() ||
+                widget->objectName() == QLatin1String("ContentScroll")) {
+                continue;
+            }
+            if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                EXPECT_LE(button->width(), ColumnWidth) << button->objectName().toStdString();
+            }
+            content = content.united(InWindow(widget));
+        }
+        ASSERT_FALSE(content.isEmpty());
+        EXPECT_LE(content.width(), ColumnWidth);
+        EXPECT_GE(content.width(), ColumnWidth / 2) << "the column is used";
+        // Centred; a vertical scroll bar takes a few pixels off one side.
+        EXPECT_NEAR(content.center().x(), window->width() / 2, 10);
+        SavePicture(QStringLiteral("wide-") + address.section(QLatin1Char('?'), 0, 0).remove('/'));
+    }
+}
+
+TEST_F(PageFitTest, StatusLinesShowTheirWholeText) {
+    StartWithVault();
+    SaveContact(QStringLiteral("Ada"));
+    app.GoTo(Routes::NewContact);
+    auto* page = app.WaitForPage<NewContactPage>();
+    ASSERT_NE(page, nullptr);
+    Settle();
+    // Each button leaves its line on the page; the save without a name leaves the last.
+    for (const char* button : {"NewKeyButton", "CopyKeyButton", "SaveButton"}) {
+        SCOPED_TRACE(button);
+        if (QString::fromLatin1(button) == QLatin1String("SaveButton")) {
+            LineEntry(page, "NameEntry")->clear();
+        }
+        ClickButton(page, button);
+        Settle();
+        ASSERT_FALSE(Shown(page, "StatusLabel").isEmpty());
+        ExpectFits(window, windowSize);
+        QLabel* status = Label(page, "StatusLabel");
+        EXPECT_EQ(status->width(), status->parentWidget()->contentsRect().width() - 40)
+            << "the line takes the column's width";
+    }
+    SavePicture(QStringLiteral("new-contact-status"));
+
+    app.GoTo(Routes::Absolute(Routes::Contacts));
+    app.GoTo(Routes::ContactDetail + QStringLiteral("?name=Ada"));
+    auto* detail = app.WaitForPage<ContactDetailPage>();
+    ASSERT_NE(detail, nullptr);
+    ClickButton(detail, "CopyKeyButton");
+    Settle();
+    ASSERT_FALSE(Shown(detail, "StatusLabel").isEmpty());
+    ExpectFits(window, windowSize);
+    QLabel* status = Label(detail, "StatusLabel");
+    EXPECT_EQ(status->width(), status->parentWidget()->contentsRect().width() - 40);
+    SavePicture(QStringLiteral("contact-detail-status"));
+}
+
+TEST_F(PageFitTest, APageHiddenWhileTheWindowNarrowsFitsItWhenShownAgain) {
+    StartWithVault();
+    SaveContact(QStringLiteral("Ada Lovelace"));
+    window->resize(1600, 1000);
+    Settle();
+    app.GoTo(Routes::ContactDetail + QStringLiteral("?name=Ada%20Lovelace"));
+    ASSERT_NE(app.WaitForPage<ContactDetailPage>(), nullptr);
+    Settle();
+    window->resize(windowSize);
+    Settle();
+    app.GoTo(Routes::Back);
+    auto* list = app.WaitForPage<ContactListPage>();
+    ASSERT_NE(list, nullptr);
+    Settle();
+    EXPECT_EQ(list->width(), windowSize.width());
+    ExpectFits(window, windowSize);
+    EXPECT_GT(Button(list, "AddContactButton")->width(), windowSize.width() / 2);
+}
+
+TEST_F(PageFitTest, ThePickersListOpensNoWiderThanThePicker) {
+    StartWithVault();
+    const QString name = MakeName(300, false);
+    SaveContact(name);
+    SaveContact(QStringLiteral("Ada"));
+    app.GoTo(Routes::Absolute(Routes::Message));
+    auto* page = app.WaitForPage<MessagePage>();
+    ASSERT_NE(page, nullptr);
+    Settle();
+    auto* picker = View<QComboBox>(page, "ContactPicker");
+    picker->showPopup();
+    QWidget* popup = picker->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+    Settle();
+    const QPoint pickerLeft = picker->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(popup->geometry().left(), pickerLeft.x());
+    EXPECT_LE(popup->width(), picker->width());
+    picker->hidePopup();
+}
