@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusFrame>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -57,6 +59,27 @@ bool FocusRing::Marks(const QWidget* widget) {
            qobject_cast<const QAbstractItemView*>(widget) != nullptr;
 }
 
+namespace {
+// An entry drawn inside a frame of its own (the frame is what the user sees as the field)
+// is marked around that frame, where a ring around the bare entry would cut its text.
+QWidget* MarkedWidgetFor(QWidget* control) {
+    const bool entry = qobject_cast<QLineEdit*>(control) != nullptr ||
+                       qobject_cast<QPlainTextEdit*>(control) != nullptr ||
+                       qobject_cast<QTextEdit*>(control) != nullptr;
+    auto* frame = qobject_cast<QFrame*>(control->parentWidget());
+    if (!entry || frame == nullptr || qobject_cast<QAbstractScrollArea*>(frame) != nullptr ||
+        frame->isWindow()) {
+        return control;
+    }
+    for (QWidget* sibling : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (sibling != control && (sibling->focusPolicy() & Qt::TabFocus) != 0) {
+            return control;
+        }
+    }
+    return frame;
+}
+} // namespace
+
 void FocusRing::Follow(QWidget* now) {
     if (!Marks(now)) {
         if (_frame) {
@@ -71,5 +94,5 @@ void FocusRing::Follow(QWidget* now) {
         // The application's sheet still draws it: the style is wrapped in the sheet's.
         _frame->setStyle(_frameStyle);
     }
-    _frame->setWidget(now);
+    _frame->setWidget(MarkedWidgetFor(now));
 }

@@ -15,7 +15,7 @@ public:
     explicit FocusRing(QObject* parent = nullptr);
     ~FocusRing() override;
 
-    // The control the ring is around, or null.
+    // What the ring is around (the control, or the frame an entry sits in), or null.
     QWidget* Widget() const;
     // The ring itself while it exists (it lives in the control's parent).
     QFocusFrame* Frame() const { return _frame; }

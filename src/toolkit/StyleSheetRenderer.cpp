@@ -418,7 +418,8 @@ QString RenderChrome(const DesktopChrome& chrome) {
          {{"background-color", chrome.AlertBackground}, {"border-color", chrome.Edge}},
          QStringLiteral("border-style: solid; border-width: 1px"));
     rule(QStringLiteral("QMessageBox QLabel"), {{"color", chrome.AlertText}});
-    rule(QStringLiteral("QMessageBox QPushButton[%1=\"true\"]")
+    // Only the alert's button carries the property; the button styles stay the buttons' own.
+    rule(QStringLiteral("QMessageBox *[%1=\"true\"]")
              .arg(QString::fromLatin1(AlertPresenter::DestructiveProperty)),
          {{"background-color", chrome.DangerBackground}, {"color", chrome.DangerText}},
          QStringLiteral("font-weight: bold"));
@@ -452,7 +453,7 @@ QString RenderChrome(const DesktopChrome& chrome) {
 
     // The ring replaces the platform's focus band, which reads as a drawing fault on the
     // theme's buttons.
-    rule(QStringLiteral("QPushButton"), {}, QStringLiteral("outline: none"));
+    rule(QStringLiteral("QAbstractButton"), {}, QStringLiteral("outline: none"));
     rule(QStringLiteral("QFocusFrame"), {{"border-color", chrome.Focus}},
          QStringLiteral("border-style: solid; border-width: 2px; border-radius: 10px"));
     return sheet;

@@ -197,7 +197,9 @@ TEST(ChromeTest, TheKeyboardFocusIsARingAroundTheControlInTheThemesColour) {
         window->setAttribute(Qt::WA_KeyboardFocusChange);
         Settle();
         ASSERT_TRUE(control->hasFocus());
-        ASSERT_EQ(ring->Widget(), control);
+        // The editor sits in a frame of its own, which the ring goes around.
+        ASSERT_EQ(ring->Widget(),
+                  control == editor ? editor->parentWidget() : static_cast<QWidget*>(encrypt));
         QFocusFrame* frame = ring->Frame();
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(frame->isVisible());
