@@ -25,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusFrame>
 #include <QHash>
 #include <QListView>
 #include <QScrollArea>
@@ -87,7 +88,9 @@ bool Scrolled(QWidget* widget) {
 void ExpectFits(QWidget* window, const QSize& windowSize) {
     EXPECT_EQ(window->size(), windowSize) << "the page widened the window";
     for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(window) || widget->isWindow()) {
+        // The focus ring stands just outside the control it marks and follows the focus.
+        if (!widget->isVisibleTo(window) || widget->isWindow() ||
+            qobject_cast<QFocusFrame*>(widget) != nullptr) {
             continue;
         }
         const QRect rect = InWindow(widget);
@@ -285,7 +288,8 @@ QHash<QString, QRect> Geometry(QWidget* window) {
     QHash<QString, QRect> rects;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (widget->isVisibleTo(window) && !widget->objectName().isEmpty() &&
-            widget->objectName() != QLatin1String("StatusLabel")) {
+            widget->objectName() != QLatin1String("StatusLabel") &&
+            qobject_cast<QFocusFrame*>(widget) == nullptr) {
             rects.insert(widget->objectName(), InWindow(widget));
         }
     }
