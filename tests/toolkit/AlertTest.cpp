@@ -5,6 +5,7 @@
 #include "toolkit/Window.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -89,6 +90,41 @@ TEST(AlertTest, TheMessageBoxAnswersWithoutBlockingTheEventLoop) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
     EXPECT_FALSE(*answer);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A name of any length without a space wraps inside the box instead of widening it past the
+// window and cutting the text; nothing visible is added to the text.
+TEST(AlertTest, ALongNameWithoutSpacesWrapsInsideTheBox) {
+    auto page = std::make_unique<ContentPage>();
+    QPointer<ContentPage> pagePointer = page.get();
+    Window window(std::move(page));
+    window.resize(420, 780);
+    window.show();
+    for (const int length : {60, 300, 1000}) {
+        SCOPED_TRACE(length);
+        QString name;
+        for (int i = 0; i < length; ++i) {
+            name.append(QChar(u'a' + i % 26));
+        }
+        std::optional<bool> answer;
+        [](ContentPage* on, QString text, std::optional<bool>* result) -> QCoro::Task<> {
+            *result = co_await on->DisplayAlertAsync("Delete", text, "Delete", "Keep");
+        }(pagePointer, name, &answer);
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (box = OpenBox()) != nullptr; }));
+        QString shown = box->text();
+        shown.remove(QChar(0x200B));
+        EXPECT_EQ(shown, QStringLiteral("Delete\n\n") + name);
+        QTest::qWait(0);
+        EXPECT_LE(box->width(), 640);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        // The label is as tall as its wrapped text needs: nothing is cut.
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
+        EXPECT_FALSE(*answer);
+    }
 }
 
 } // namespace
