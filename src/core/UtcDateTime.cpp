@@ -2,7 +2,6 @@
 
 #include <QTimeZone>
 #include <chrono>
-#include <cstdio>
 
 namespace {
 
@@ -55,12 +54,27 @@ QString UtcDateTime::ToIso8601() const {
     const unsigned day = static_cast<unsigned>(date.day());
     const qint64 fraction = inDay % TicksPerSecond;
     inDay /= TicksPerSecond;
-    // Formatted by hand: a vault save writes one date per contact.
-    char text[48];
-    int length =
-        std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld", year, month, day,
-                      static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60),
-                      static_cast<long long>(inDay % 60));
+    // Formatted by hand, without printf: a vault save writes one date per contact.
+    char text[32];
+    int length = 0;
+    const auto put = [&](qint64 value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            text[length + i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        length += width;
+    };
+    put(year, 4);
+    text[length++] = '-';
+    put(month, 2);
+    text[length++] = '-';
+    put(day, 2);
+    text[length++] = 'T';
+    put(inDay / 3600, 2);
+    text[length++] = ':';
+    put(inDay / 60 % 60, 2);
+    text[length++] = ':';
+    put(inDay % 60, 2);
     if (fraction != 0) {
         qint64 digits = fraction;
         int count = 7;
@@ -68,8 +82,8 @@ QString UtcDateTime::ToIso8601() const {
             digits /= 10;
             --count;
         }
-        length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length), ".%0*lld",
-                                count, static_cast<long long>(digits));
+        text[length++] = '.';
+        put(digits, count);
     }
     text[length++] = 'Z';
     return QString::fromLatin1(text, length);

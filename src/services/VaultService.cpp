@@ -44,6 +44,20 @@ ReadResult ReadWholeFile(const QString& path) {
 // backslash and the control characters escaped. Plain runs are copied whole.
 void AppendJsonString(QByteArray& out, const QString& text) {
     static const char Hex[] = "0123456789abcdef";
+    // Most texts (names, keys, dates) are plain ASCII and need neither converting nor escaping.
+    const auto plain = [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\';
+    };
+    if (std::all_of(text.cbegin(), text.cend(), plain)) {
+        const qsizetype start = out.size();
+        out.resize(start + text.size() + 2);
+        char* p = out.data() + start;
+        *p++ = '"';
+        for (const QChar c : text)
+            *p++ = static_cast<char>(c.unicode());
+        *p = '"';
+        return;
+    }
     QByteArray utf8 = text.toUtf8();
     const auto wipe = qScopeGuard([&utf8] { SecretBytes::WipeByteArray(utf8); });
     out += '"';
