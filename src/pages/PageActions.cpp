@@ -27,6 +27,19 @@ QCoro::Task<> ShowFailureAlertAsync(QPointer<ContentPage> page, QString message)
         qWarning("A failure could not be shown: %s", error.what());
     }
 }
+
+QCoro::Task<> GoToOnCurrentShellAsync(QString address) {
+    // Without a shell (a page on its own) there is nowhere to go, and nothing failed.
+    if (Shell* shell = Shell::Current()) {
+        co_await shell->GoToAsync(address);
+    }
+}
+
+// Inside a coroutine of our own, so that a clipboard that throws before it suspends fails
+// the task instead of the caller.
+QCoro::Task<> CopyToClipboardAsync(QString text) {
+    co_await Clipboard::Default().SetTextAsync(text);
+}
 } // namespace
 
 StatusLook StatusLook::FromForm() {
@@ -103,32 +116,11 @@ QCoro::Task<bool> PageActions::TryAsync(QCoro::Task<> task) const {
 }
 
 QCoro::Task<bool> PageActions::GoToAsync(QString address) const {
-    const PageActions actions = *this;
-    QString failure;
-    try {
-        // Without a shell (a page on its own) there is nowhere to go, and nothing failed.
-        if (Shell* shell = Shell::Current()) {
-            co_await shell->GoToAsync(address);
-        }
-        co_return true;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    actions.ReportFailure(failure);
-    co_return false;
+    return TryAsync(GoToOnCurrentShellAsync(std::move(address)));
 }
 
 QCoro::Task<bool> PageActions::CopyAsync(QString text) const {
-    const PageActions actions = *this;
-    QString failure;
-    try {
-        co_await Clipboard::Default().SetTextAsync(text);
-        co_return true;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    actions.ReportFailure(failure);
-    co_return false;
+    return TryAsync(CopyToClipboardAsync(std::move(text)));
 }
 
 std::optional<QString> VaultGateRoute(const VaultService& vault) {

@@ -33,5 +33,5 @@ QCoro::Task<bool> ConfirmReplaceAsync(PageActions actions, std::shared_ptr<Vault
         // An alert that cannot be shown was not accepted.
         co_return false;
     }
-    co_return accepted&& page;
+    co_return accepted && !page.isNull();
 }
