@@ -31,6 +31,28 @@ enum class Member {
 // Which object of the manifest's shape the reader is in.
 enum class Level { Document, Manifest, Downloads, Entry };
 
+// The members of the manifest's shape, by the object they stand in.
+struct MemberName {
+    Level At;
+    QLatin1StringView Text;
+    Member Is;
+};
+constexpr MemberName MemberNames[] = {
+    {Level::Manifest, QLatin1StringView("Title"), Member::Title},
+    {Level::Manifest, QLatin1StringView("Version"), Member::Version},
+    {Level::Manifest, QLatin1StringView("Build"), Member::Build},
+    {Level::Manifest, QLatin1StringView("ReleaseNotes"), Member::ReleaseNotes},
+    {Level::Manifest, QLatin1StringView("Downloads"), Member::Downloads},
+    {Level::Downloads, QLatin1StringView("OtherPlatform"), Member::OtherPlatform},
+    {Level::Downloads, QLatin1StringView("ThisPlatform"), Member::ThisPlatform},
+    {Level::Entry, QLatin1StringView("Url"), Member::Url},
+    {Level::Entry, QLatin1StringView("Info"), Member::Info},
+};
+
+const QString NotAnObjectMessage = QStringLiteral("The update manifest must be a JSON object.");
+const QString NotJsonMessage =
+    QStringLiteral("The update manifest is not valid JSON (error at byte %1).");
+
 bool IsMember(const QString& key, QLatin1StringView name) {
     return key.compare(name, Qt::CaseInsensitive) == 0;
 }
@@ -145,8 +167,7 @@ public:
                      ? QStringLiteral("The update manifest holds a number too large to read "
                                       "(at byte %1).")
                            .arg(position)
-                     : QStringLiteral("The update manifest is not valid JSON (error at byte %1).")
-                           .arg(position);
+                     : NotJsonMessage.arg(position);
         return false;
     }
 
@@ -163,23 +184,7 @@ private:
     }
 
     Member MemberOf(const QString& name) const {
-        struct Name {
-            Level At;
-            QLatin1StringView Text;
-            Member Is;
-        };
-        static constexpr Name names[] = {
-            {Level::Manifest, QLatin1StringView("Title"), Member::Title},
-            {Level::Manifest, QLatin1StringView("Version"), Member::Version},
-            {Level::Manifest, QLatin1StringView("Build"), Member::Build},
-            {Level::Manifest, QLatin1StringView("ReleaseNotes"), Member::ReleaseNotes},
-            {Level::Manifest, QLatin1StringView("Downloads"), Member::Downloads},
-            {Level::Downloads, QLatin1StringView("OtherPlatform"), Member::OtherPlatform},
-            {Level::Downloads, QLatin1StringView("ThisPlatform"), Member::ThisPlatform},
-            {Level::Entry, QLatin1StringView("Url"), Member::Url},
-            {Level::Entry, QLatin1StringView("Info"), Member::Info},
-        };
-        for (const Name& candidate : names) {
+        for (const MemberName& candidate : MemberNames) {
             if (candidate.At == _level && IsMember(name, candidate.Text)) {
                 return candidate.Is;
             }
@@ -213,7 +218,7 @@ private:
             if (kind == Kind::Null) {
                 return true;
             }
-            return Fail(QStringLiteral("The update manifest must be a JSON object."));
+            return Fail(NotAnObjectMessage);
         }
         if (kind != Kind::Null || _member == Member::Build) {
             return _member == Member::Other ? true : WrongType();
@@ -243,7 +248,7 @@ private:
             return true;
         }
         if (_level == Level::Document) {
-            return Fail(QStringLiteral("The update manifest must be a JSON object."));
+            return Fail(NotAnObjectMessage);
         }
         if (_member != Member::Build || !value) {
             return WrongType();
@@ -254,7 +259,7 @@ private:
 
     bool WrongType() {
         if (_level == Level::Document) {
-            return Fail(QStringLiteral("The update manifest must be a JSON object."));
+            return Fail(NotAnObjectMessage);
         }
         const QString path = Path();
         switch (_member) {
@@ -276,11 +281,13 @@ private:
 
     // The current member's name as the manifest declares it, from the top.
     QString Path() const {
-        static constexpr const char* names[] = {
-            "",          "Title",         "Version",      "Build", "ReleaseNotes",
-            "Downloads", "OtherPlatform", "ThisPlatform", "Url",   "Info"};
         const auto name = [](Member member) {
-            return QString::fromLatin1(names[static_cast<int>(member)]);
+            for (const MemberName& candidate : MemberNames) {
+                if (candidate.Is == member) {
+                    return QString(candidate.Text);
+                }
+            }
+            return QString();
         };
         switch (_level) {
         case Level::Downloads:
@@ -314,10 +321,7 @@ std::optional<UpdateManifest> UpdateManifest::FromJson(const QByteArray& utf8) {
     // The parser takes a NUL for the end of the input; no JSON text holds one, so a NUL
     // anywhere makes the whole body malformed instead of cutting it short.
     if (const qsizetype nul = utf8.indexOf('\0'); nul >= 0) {
-        throw std::runtime_error(
-            QStringLiteral("The update manifest is not valid JSON (error at byte %1).")
-                .arg(nul + 1)
-                .toStdString());
+        throw std::runtime_error(NotJsonMessage.arg(nul + 1).toStdString());
     }
     ManifestReader reader;
     if (!Json::sax_parse(utf8.cbegin(), utf8.cend(), &reader,
