@@ -1,47 +1,39 @@
 #include "model/ContactCard.h"
 
 #include "core/Base64.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "core/Utf8.h"
 #include "model/ContactCardPayload.h"
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
 constexpr qsizetype MagicSize = qsizetype(ContactCard::CardMagic.size());
 
-// One member of the payload object: absent leaves the initial empty text, JSON null leaves
-// the text missing (nullopt), a string is taken as it is. Any other type fails the read.
-bool ReadMember(const nlohmann::json& object, const char* name, std::optional<QString>& value) {
-    const auto it = object.find(name);
-    if (it == object.end()) {
-        value = QString();
-        return true;
-    }
-    if (it->is_null()) {
+// One member of the payload object: JSON null leaves the text missing (nullopt), a string is
+// taken as it is; any other type fails the read. Every copy of a repeated member is read, the
+// last one counts.
+bool ReadMember(JsonReader& json, std::optional<QString>& value) {
+    if (json.Peek() == JsonReader::Kind::Null) {
         value.reset();
-        return true;
+        return json.ReadNull();
     }
-    if (!it->is_string())
-        return false;
-    value = Utf8::Decode(it->get_ref<const std::string&>());
-    return true;
+    value.emplace();
+    return json.ReadString(*value);
 }
 
 } // namespace
 
 QByteArray ContactCard::ToBytes(const ContactCard& card) {
     const ContactCardPayload payload{card.Name, card.Key};
-    // Ordered so that the name comes first, as the payload declares it.
-    nlohmann::ordered_json object;
-    object["Name"] = payload.Name.toStdString();
-    object["Key"] = payload.Key.toStdString();
-    const std::string json = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-
     QByteArray bytes;
-    bytes.reserve(MagicSize + qsizetype(json.size()));
     bytes.append(reinterpret_cast<const char*>(CardMagic.data()), MagicSize);
-    bytes.append(json.data(), qsizetype(json.size()));
+    // The name first, as the payload declares it.
+    bytes += "{\"Name\":";
+    JsonWriter::AppendString(bytes, payload.Name);
+    bytes += ",\"Key\":";
+    JsonWriter::AppendString(bytes, payload.Key);
+    bytes += '}';
     return bytes;
 }
 
@@ -74,24 +66,29 @@ std::optional<ContactCard> ContactCard::FromBytes(const QByteArray& bytes) {
                 return std::nullopt;
         }
         const QByteArray utf8 = bytes.mid(MagicSize);
-        // The JSON reader takes a NUL for the end of its input; no JSON text holds one, so a
-        // NUL anywhere makes the payload malformed instead of cutting it short.
-        if (utf8.contains('\0'))
-            return std::nullopt;
         // The payload carries no byte-order mark; text that starts with one is not JSON.
         if (utf8.startsWith("\xEF\xBB\xBF"))
             return std::nullopt;
-        // Malformed UTF-8 becomes U+FFFD here, so the JSON reader only sees valid text.
-        const QString jsonText = Utf8::Decode(utf8);
-        const QByteArray json = jsonText.toUtf8();
-        const auto document = nlohmann::json::parse(json.cbegin(), json.cend(), nullptr, false);
-        // Malformed JSON, the literal null and anything but an object give no payload.
-        if (document.is_discarded() || !document.is_object())
+        // The bytes become text first, malformed UTF-8 as U+FFFD, and the text is read.
+        const QByteArray json = Utf8::Decode(utf8).toUtf8();
+        JsonReader reader(json);
+        // The literal null and anything but an object give no payload.
+        if (reader.Peek() != JsonReader::Kind::Object)
             return std::nullopt;
-
-        std::optional<QString> name;
-        std::optional<QString> key;
-        if (!ReadMember(document, "Name", name) || !ReadMember(document, "Key", key))
+        // An absent member leaves the initial empty text.
+        std::optional<QString> name = QString();
+        std::optional<QString> key = QString();
+        reader.EnterObject();
+        while (reader.NextMember()) {
+            if (reader.MemberIs(QLatin1StringView("Name"))) {
+                ReadMember(reader, name);
+            } else if (reader.MemberIs(QLatin1StringView("Key"))) {
+                ReadMember(reader, key);
+            } else {
+                reader.Skip();
+            }
+        }
+        if (!reader.AtEnd())
             return std::nullopt;
         if (!name || name->isEmpty() || !key || key->isEmpty())
             return std::nullopt;

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -29,46 +28,6 @@ struct LaterDeleter {
         }
     }
 };
-
-bool IsNumberWhiteSpace(QChar c) {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-// A 32-bit signed decimal number, white space around it and a leading sign allowed.
-std::optional<qint32> ParseBuildNumber(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsNumberWhiteSpace(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsNumberWhiteSpace(text[end - 1])) {
-        --end;
-    }
-    bool negative = false;
-    if (begin < end && (text[begin] == u'+' || text[begin] == u'-')) {
-        negative = text[begin] == u'-';
-        ++begin;
-    }
-    if (begin == end) {
-        return std::nullopt;
-    }
-    qint64 magnitude = 0;
-    for (qsizetype i = begin; i < end; ++i) {
-        const QChar c = text[i];
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        magnitude = magnitude * 10 + (c.unicode() - u'0');
-        if (magnitude > qint64(std::numeric_limits<qint32>::max()) + 1) {
-            return std::nullopt;
-        }
-    }
-    const qint64 value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<qint32>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<qint32>(value);
-}
 
 struct TransferLimits {
     bool TimedOut = false;
@@ -151,8 +110,12 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::CheckForUpdateAsync() {
     if (!manifest) {
         co_return std::nullopt;
     }
-    const std::optional<qint32> installedBuild = ParseBuildNumber(AppInfo::BuildString());
-    if (!installedBuild || manifest->Build <= *installedBuild) {
+    // A 32-bit decimal number, white space around it and a leading sign allowed. toInt reads
+    // only up to a NUL, so a text with one is no number.
+    const QString buildText = AppInfo::BuildString();
+    bool isNumber = false;
+    const qint32 installedBuild = buildText.toInt(&isNumber);
+    if (!isNumber || buildText.contains(QChar(u'\0')) || manifest->Build <= installedBuild) {
         co_return std::nullopt;
     }
     UpdateInfo info;

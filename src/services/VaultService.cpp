@@ -6,6 +6,7 @@
 #include "core/InvalidOperationError.h"
 #include "device/AppDataDirectory.h"
 #include "services/ContactsJsonReader.h"
+#include "services/ContactsJsonWriter.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -38,91 +39,6 @@ ReadResult ReadWholeFile(const QString& path) {
     ReadResult result{true, file.readAll()};
     result.Ok = file.error() == QFileDevice::NoError;
     return result;
-}
-
-// A JSON string as the JSON library writes it: UTF-8 kept as it is, only the quote, the
-// backslash and the control characters escaped. Plain runs are copied whole.
-void AppendJsonString(QByteArray& out, const QString& text) {
-    static const char Hex[] = "0123456789abcdef";
-    // Most texts (names, keys, dates) are plain ASCII and need neither converting nor escaping.
-    const auto plain = [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\';
-    };
-    if (std::all_of(text.cbegin(), text.cend(), plain)) {
-        const qsizetype start = out.size();
-        out.resize(start + text.size() + 2);
-        char* p = out.data() + start;
-        *p++ = '"';
-        for (const QChar c : text)
-            *p++ = static_cast<char>(c.unicode());
-        *p = '"';
-        return;
-    }
-    QByteArray utf8 = text.toUtf8();
-    const auto wipe = qScopeGuard([&utf8] { SecretBytes::WipeByteArray(utf8); });
-    out += '"';
-    const char* const end = utf8.constData() + utf8.size();
-    const char* run = utf8.constData();
-    for (const char* p = run; p != end; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte >= 0x20 && byte != '"' && byte != '\\')
-            continue;
-        out.append(run, p - run);
-        run = p + 1;
-        switch (byte) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default: {
-            const char escape[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
-            out.append(escape, sizeof escape);
-        }
-        }
-    }
-    out.append(run, end - run);
-    out += '"';
-}
-
-// Written directly rather than through a document tree: every save writes all contacts.
-QByteArray ContactsToJson(const ContactList& contacts) {
-    QByteArray out;
-    out.reserve(contacts.size() * 160 + 2);
-    out += '[';
-    for (qsizetype i = 0; i < contacts.size(); ++i) {
-        const Contact& contact = *contacts[i];
-        out += i == 0 ? "{\"Name\":" : ",{\"Name\":";
-        AppendJsonString(out, contact.Name);
-        out += ",\"Key\":";
-        AppendJsonString(out, contact.Key);
-        out += ",\"CreatedAt\":";
-        AppendJsonString(out, contact.CreatedAt.ToIso8601());
-        out += ",\"Note\":";
-        if (contact.Note)
-            AppendJsonString(out, *contact.Note);
-        else
-            out += "null";
-        out += '}';
-    }
-    out += ']';
-    return out;
 }
 
 constexpr QFile::Permissions OwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
@@ -367,7 +283,7 @@ QCoro::Task<> VaultService::SaveAsync() {
         // Copies: a Lock while the save is under way must not pull the key from under it.
         key = _key;
         salt = _salt;
-        plaintext = ContactsToJson(_contacts);
+        plaintext = ContactsJsonWriter::Write(_contacts);
         sequence = ++_saveSequence;
     }
     QByteArray file;

@@ -1,5 +1,7 @@
 #include "toolkit/CameraBarcodeReaderView.h"
 
+#include "core/Utf8.h"
+
 #include <QCamera>
 #include <QLabel>
 #include <QMediaCaptureSession>
@@ -34,7 +36,8 @@ QList<BarcodeResult> ResultsOf(const QImage& gray, const ZXing::DecodeHints& hin
     QList<BarcodeResult> results;
     for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
         if (result.isValid()) {
-            results.append({QString::fromStdString(result.text()), BarcodeFormat::QrCode});
+            // Through the one decoder that keeps a leading U+FEFF: such a code is no card.
+            results.append({Utf8::Decode(result.text()), BarcodeFormat::QrCode});
         }
     }
     return results;

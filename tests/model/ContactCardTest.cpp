@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                          QStringLiteral("k/y")}),
         Json("escaped surrogate pair", R"({"Name":"\ud83d\udd10","Key":"k3y"})",
              ContactCard{QStringLiteral("\U0001F510"), QStringLiteral("k3y")}),
-        Json("lone surrogate escape", R"({"Name":"\ud83d","Key":"k3y"})", None),
+        Json("lone surrogate escape", R"({"Name":"\ud83d","Key":"k3y"})",
+             ContactCard{QString(QChar(0xD83D)), QStringLiteral("k3y")}),
         Json("escaped nul", R"({"Name":"a\u0000b","Key":"k3y"})",
              ContactCard{QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
                          QStringLiteral("k3y")}),
@@ -303,3 +304,62 @@ TEST(ContactCardTest, MalformedUtf8InANameBecomesOneReplacementPerIllFormedPart)
     EXPECT_EQ(card->Name,
               QStringLiteral("a") + r + QStringLiteral("z") + r + QStringLiteral("!") + r + r);
 }
+
+namespace {
+
+// A card with members the reader must skip or check, read from its payload text and from its
+// bytes alike.
+TEST(ContactCardTest, SkipsAnyValidIgnoredMemberAndChecksEveryCopyOfARepeatedOne) {
+    const QString lone(QChar(0xD800));
+    const struct {
+        const char* Case;
+        QByteArray Json;
+        std::optional<ContactCard> Expected;
+    } cases[] = {
+        {"number beyond the double range", R"({"Name":"a","Key":"k","x":1e400})",
+         ContactCard{"a", "k"}},
+        {"negative number beyond the double range", R"({"Name":"a","Key":"k","x":-1e400})",
+         ContactCard{"a", "k"}},
+        {"400-digit integer", R"({"Name":"a","Key":"k","x":)" + QByteArray(400, '7') + "}",
+         ContactCard{"a", "k"}},
+        {"lone surrogate in an ignored member", R"({"Name":"a","Key":"k","x":"\ud800"})",
+         ContactCard{"a", "k"}},
+        {"deep arrays in an ignored member",
+         R"({"Name":"a","x":)" + QByteArray(100000, '[') + QByteArray(100000, ']') +
+             R"(,"Key":"k"})",
+         ContactCard{"a", "k"}},
+        {"lone surrogates in the name and key", R"({"Name":"\ud800b","Key":"\udc00\ud800"})",
+         ContactCard{lone + "b", QString(QChar(0xDC00)) + lone}},
+        {"repeated name, the first a number", R"({"Name":1,"Name":"b","Key":"k"})", None},
+        {"repeated key, the last an array", R"({"Name":"a","Key":"k","Key":[]})", None},
+        {"repeated name, the last null", R"({"Name":"a","Name":null,"Key":"k"})", None},
+        {"repeated name, the last counts", R"({"Name":"a","Key":"k","Name":"b"})",
+         ContactCard{"b", "k"}},
+        {"malformed value in an ignored member", R"({"Name":"a","Key":"k","x":[1,]})", None},
+        {"malformed number in an ignored member", R"({"Name":"a","Key":"k","x":01})", None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const std::optional<ContactCard> fromBytes = ContactCard::FromBytes(Payload(c.Json));
+        const std::optional<ContactCard> fromText = ContactCard::TryParse(TextOf(Payload(c.Json)));
+        for (const std::optional<ContactCard>& card : {fromBytes, fromText}) {
+            ASSERT_EQ(card.has_value(), c.Expected.has_value());
+            if (card) {
+                EXPECT_EQ(card->Name, c.Expected->Name);
+                EXPECT_EQ(card->Key, c.Expected->Key);
+            }
+        }
+    }
+}
+
+// A surrogate without its partner is written as its escape and read back as the same unit.
+TEST(ContactCardTest, WritesALoneSurrogateAsItsEscape) {
+    const ContactCard card{QStringLiteral("a") + QChar(0xD800), QString(QChar(0xDFFF)) + "k"};
+    EXPECT_EQ(ContactCard::ToBytes(card), Payload(R"({"Name":"a\ud800","Key":"\udfffk"})"));
+    const std::optional<ContactCard> read = ContactCard::TryParse(ContactCard::ToText(card));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Name, card.Name);
+    EXPECT_EQ(read->Key, card.Key);
+}
+
+} // namespace

@@ -290,6 +290,10 @@ TEST_F(ContactQrPagesTest, OnlyTheFirstCardIsAcceptedAndOtherCodesAreIgnored) {
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(ShowToCamera(page, QrTools::DrawWithQrencode("https://example.org/", 6)));
     ASSERT_TRUE(ShowToCamera(page, QrTools::DrawWithQrencode("TOVRANI:CARD:bm9wZQ==", 6)));
+    // A card text behind a U+FEFF does not begin with the prefix.
+    ASSERT_TRUE(
+        ShowToCamera(page, QrTools::DrawWithQrencode(
+                               "\xEF\xBB\xBF" + ContactCard::ToText({"Bom", "a2V5"}).toUtf8(), 6)));
     EXPECT_FALSE(PanelShown(page));
     EXPECT_EQ(Shown(page, "StatusLabel"), ScanContactPage::ScanHintText);
     EXPECT_TRUE(Camera(page)->IsDetecting());

@@ -2,6 +2,8 @@
 
 #include "core/Utf8.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -12,10 +14,11 @@
 #include <vector>
 
 // The vault reader must accept, refuse and read what the JSON library does: the library
-// parses each input and the expected contacts are built from its document. Two rules differ
+// parses each input and the expected contacts are built from its document. Three rules differ
 // from the library, and the reference applies them before it asks: the whole byte range is
-// the document (the library stops at a NUL byte), and an ignored member may hold a number of
-// any size (the library refuses one past the range of a double).
+// the document (the library stops at a NUL byte), an ignored member may hold a number of any
+// size (the library refuses one past the range of a double), and an escaped surrogate without
+// its partner is read as the code unit it names (the library refuses it).
 namespace {
 
 using Json = nlohmann::json;
@@ -29,9 +32,58 @@ struct Fields {
 };
 using Result = std::optional<QList<Fields>>;
 
+// Stands in front of the four hex digits of a lone surrogate escape while the library reads.
+constexpr char16_t LoneMark = 0xFDD0;
+
 QString TextOf(const Json& value) {
     const auto& text = value.get_ref<const std::string&>();
-    return Utf8::Decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    QString read = Utf8::Decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    for (qsizetype at = read.indexOf(QChar(LoneMark)); at >= 0 && at + 4 < read.size();
+         at = read.indexOf(QChar(LoneMark), at + 1))
+        read.replace(at, 5, QChar(char16_t(read.mid(at + 1, 4).toUShort(nullptr, 16))));
+    return read;
+}
+
+std::optional<char16_t> EscapedUnit(const QByteArray& json, qsizetype at) {
+    if (at + 6 > json.size() || json[at] != '\\' || json[at + 1] != 'u')
+        return std::nullopt;
+    const QByteArray digits = json.mid(at + 2, 4);
+    if (!std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        return std::nullopt;
+    return static_cast<char16_t>(digits.toUInt(nullptr, 16));
+}
+
+// Inside strings, every escaped surrogate without its partner becomes the mark followed by
+// its four hex digits as plain text, which TextOf turns back into the unit.
+QByteArray WithLoneSurrogatesMarked(const QByteArray& json) {
+    QByteArray out;
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size();) {
+        const char c = json[i];
+        if (!inString || c != '\\') {
+            if (c == '"')
+                inString = !inString;
+            out += c;
+            ++i;
+            continue;
+        }
+        const std::optional<char16_t> unit = EscapedUnit(json, i);
+        if (!unit || !QChar::isSurrogate(*unit)) {
+            out += json.mid(i, 2);
+            i += 2;
+            continue;
+        }
+        const std::optional<char16_t> next = EscapedUnit(json, i + 6);
+        if (QChar::isHighSurrogate(*unit) && next && QChar::isLowSurrogate(*next)) {
+            out += json.mid(i, 12);
+            i += 12;
+            continue;
+        }
+        out += "\\ufdd0" + json.mid(i + 2, 4);
+        i += 6;
+    }
+    return out;
 }
 
 bool IsJsonNumber(std::string_view token) {
@@ -99,7 +151,7 @@ QByteArray WithHugeNumbersAsZero(const QByteArray& json) {
 Result ReadWithLibrary(const QByteArray& original) {
     if (original.contains('\0'))
         return std::nullopt;
-    const QByteArray json = WithHugeNumbersAsZero(original);
+    const QByteArray json = WithLoneSurrogatesMarked(WithHugeNumbersAsZero(original));
     // Each contact object's members in their order, repeats included: the document keeps
     // only the last of a repeated name, yet an earlier bad value refuses the vault.
     std::vector<std::vector<std::pair<std::string, Json>>> members;
@@ -312,14 +364,17 @@ TEST(ContactsJsonReaderTest, ReadsTrickyInputsAsTheJsonLibraryDoes) {
         {R"([{"Name":"\u00e9\u20AC\uFFFF\uD83D\uDE00x"}])", true},
         {R"([{"Name":"\udbff\udfff"}])", true},
         {R"([{"Name":"\u0000"}])", true},
-        {R"([{"Name":"\ud800"}])", false},
-        {R"([{"Name":"\udc00"}])", false},
-        {R"([{"Name":"\ude00\ud83d"}])", false},
-        {R"([{"Name":"\ud800\u0041"}])", false},
-        {R"([{"Name":"\ud800\ud800"}])", false},
-        {R"([{"Name":"\ud800x"}])", false},
-        {R"([{"Name":"\ud800\n"}])", false},
-        {R"([{"Extra":"\ud800"}])", false},
+        {R"([{"Name":"\ud800"}])", true},
+        {R"([{"Name":"\udc00"}])", true},
+        {R"([{"Name":"\ude00\ud83d"}])", true},
+        {R"([{"Name":"\ud800\u0041"}])", true},
+        {R"([{"Name":"\ud800\ud800"}])", true},
+        {R"([{"Name":"\ud800x"}])", true},
+        {R"([{"Name":"\ud800\n"}])", true},
+        {R"([{"Extra":"\ud800"}])", true},
+        {R"([{"Name":"\ud800\ud800\udc00\udc00","Note":"\udc00\ud800"}])", true},
+        {R"([{"Name":"\ud800\u12"}])", false},
+        {R"([{"Name":"\ud800\udc0"}])", false},
         {R"([{"Name":"\u12"}])", false},
         {R"([{"Name":"\u12G4"}])", false},
         {R"([{"Name":"\U0041"}])", false},

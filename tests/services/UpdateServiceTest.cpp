@@ -88,6 +88,7 @@ TEST_F(UpdateServiceTest, AnswersOnlyABuildGreaterThanTheInstalledOne) {
         {"-2147483648", -2147483647, true},
         {"0041", 42, true},
         {"2147483647", 2147483647, false},
+        {"\v41\f", 42, true},
         // An installed build text that is no 32-bit whole number answers none.
         {"1.5", 99, false},
         {"1,5", 99, false},
@@ -99,6 +100,10 @@ TEST_F(UpdateServiceTest, AnswersOnlyABuildGreaterThanTheInstalledOne) {
         {"0x10", 99, false},
         {"2147483648", 2147483647, false},
         {"-2147483649", 2147483647, false},
+        {"\xc2\xa0"
+         "41",
+         99, false},
+        {"\xef\xbc\x94\xef\xbc\x91", 99, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -114,6 +119,18 @@ TEST_F(UpdateServiceTest, AnswersOnlyABuildGreaterThanTheInstalledOne) {
             EXPECT_EQ(info->Build, c.Offered);
         }
     }
+}
+
+// Nothing after a NUL is ignored: such a build text is no number.
+TEST_F(UpdateServiceTest, AnInstalledBuildTextWithANulAnswersNone) {
+    for (const QString& installed :
+         {QStringLiteral("41") + QChar(0), QStringLiteral("41") + QChar(0) + QStringLiteral("x"),
+          QString(QChar(0)) + QStringLiteral("41")}) {
+        AppInfo::SetTestOverride(std::nullopt, installed);
+        EXPECT_FALSE(Check(ManifestWithBuild(99)).has_value());
+    }
+    AppInfo::SetTestOverride(std::nullopt, QStringLiteral("41"));
+    EXPECT_TRUE(Check(ManifestWithBuild(99)).has_value());
 }
 
 TEST_F(UpdateServiceTest, MemberNamesInAnyCaseGiveTheSameAnswer) {
@@ -238,8 +255,7 @@ TEST_F(UpdateServiceTest, HostileBodiesEndQuicklyInAnAnswerOrAPlainError) {
          "not valid JSON"},
         {"100,000 distinct members", manyMembers, 2, nullptr},
         {"build beyond the double range", R"({"Build":1e400})", std::nullopt, "too large"},
-        {"ignored number beyond the double range", R"({"Build":2,"x":-1e400})", std::nullopt,
-         "too large"},
+        {"ignored number beyond the double range", R"({"Build":2,"x":-1e400})", 2, nullptr},
         {"400-digit build", "{\"Build\":" + QByteArray(400, '9') + "}", std::nullopt, "too large"},
         {"30-digit build", "{\"Build\":" + QByteArray(30, '9') + "}", std::nullopt, "\"Build\""},
     };
@@ -320,6 +336,44 @@ TEST_F(UpdateServiceTest, RepeatedMembersAreAppliedInDocumentOrder) {
         EXPECT_EQ(info->Build, *c.Build);
         EXPECT_EQ(info->Version, c.Version);
         EXPECT_EQ(info->DownloadUrl, c.DownloadUrl);
+    }
+}
+
+// Members of other names are skipped whatever valid JSON they hold; texts keep every escaped
+// surrogate, paired or not.
+TEST_F(UpdateServiceTest, IgnoredMembersHoldAnyValidValue) {
+    const QString lone(QChar(0xD800));
+    struct Case {
+        const char* Name;
+        QByteArray Body;
+        std::optional<QString> Version; // the answer's version; none: the check fails
+    };
+    const Case cases[] = {
+        {"number beyond the double range", R"({"Build":9,"x":1e400})", QString()},
+        {"negative number beyond the double range", R"({"Build":9,"x":-1e400})", QString()},
+        {"400-digit integer", R"({"x":)" + QByteArray(400, '9') + R"(,"Build":9})", QString()},
+        {"tiny number", R"({"Build":9,"x":1e-400})", QString()},
+        {"lone surrogate", R"({"Build":9,"x":"\ud800"})", QString()},
+        {"lone surrogates in a platform entry",
+         R"({"Build":9,"Downloads":{"ThisPlatform":{"x":"\udc00\ud800"}}})", QString()},
+        {"lone surrogate in an ignored member name", R"({"Build":9,"\ud800":1})", QString()},
+        {"lone surrogate in the version", R"({"Build":9,"Version":"1\ud800"})",
+         QStringLiteral("1") + lone},
+        {"malformed number in an ignored member", R"({"Build":9,"x":1.})", std::nullopt},
+        {"malformed escape in an ignored member", R"({"Build":9,"x":"\ud80"})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Scope.Server.Serve(c.Body);
+        if (!c.Version) {
+            EXPECT_NE(CheckError().find("not valid JSON"), std::string::npos);
+            continue;
+        }
+        const std::optional<UpdateInfo> info =
+            RunSync(UpdateService(UpdateService::AppAddressPart).CheckForUpdateAsync());
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->Build, 9);
+        EXPECT_EQ(info->Version, *c.Version);
     }
 }
 

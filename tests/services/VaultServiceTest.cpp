@@ -229,6 +229,14 @@ TEST_F(VaultServiceTest, PlaintextShapes) {
         {R"([{"Name":"A","Key":"k","X":1e400}])", true, 1},
         {R"([{"X":-1e999,"Name":"A","Key":"k"}])", true, 1},
         {R"([{"Name":"A","Key":"k","X":1)" + QByteArray(400, '0') + "}]", true, 1},
+        // An escaped surrogate without its partner is valid JSON, in any member.
+        {R"([{"Name":"a","Key":"k","x":"\ud800"}])", true, 1},
+        {R"([{"Name":"\ud800b","Key":"k"}])", true, 1},
+        {R"([{"Name":"a","Key":"k","Note":"\udc00\ud800"}])", true, 1},
+        {R"([{"Name":"a","Key":"k","Note":"\ud800\u"}])", false, 0},
+        // Every copy of a repeated member is checked; the last one counts.
+        {R"([{"Name":1,"Name":"b","Key":"k"}])", false, 0},
+        {R"([{"Name":"b","Key":"k","Key":[]}])", false, 0},
     };
     for (const auto& entry : cases) {
         WriteVaultWithOpenSsl(entry.Plaintext);
@@ -273,6 +281,37 @@ TEST_F(VaultServiceTest, U_FEFFSurvivesReadSaveLockAndUnlock) {
     EXPECT_EQ(ann->Key, QStringLiteral("\uFEFF\uFEFFk2"));
     EXPECT_EQ(ann->Note, std::optional<QString>(QStringLiteral("\uFEFF")));
     EXPECT_EQ(vault.Get(QStringLiteral("\uFEFFZo"))->Key, QStringLiteral("\uFEFFk1"));
+}
+
+// Texts with escaped surrogates that have no partner, in a file made by openssl: read as the
+// units they name, written back as the same escapes, and unchanged after Lock and Unlock.
+TEST_F(VaultServiceTest, LoneSurrogatesSurviveReadSaveLockAndUnlock) {
+    const QByteArray contact =
+        R"({"Name":"\ud800b","Key":"k\udfff","CreatedAt":"2024-02-29T23:59:59Z","Note":"\udc00\ud800"})";
+    WriteVaultWithOpenSsl(R"([{"Name":"a","Key":"k","CreatedAt":"2024-01-01T00:00:00Z","Note":)"
+                          R"(null,"x":"\ud800"},)" +
+                          contact + "]");
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    const QString name = QString(QChar(0xD800)) + QStringLiteral("b");
+    const auto read = vault.Get(name);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Key, QStringLiteral("k") + QChar(0xDFFF));
+    EXPECT_EQ(read->Note, QString(QChar(0xDC00)) + QChar(0xD800));
+
+    // A save of the unchanged contact writes each text as it was read.
+    RunSync(vault.AddOrUpdateAsync(MakeContact(QStringLiteral("c"), QStringLiteral("k"))));
+    const QByteArray saved = DecryptWithOpenSsl();
+    EXPECT_TRUE(saved.contains("," + contact + ",")) << saved.toStdString();
+
+    vault.Lock();
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    const auto again = vault.Get(name);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Name, read->Name);
+    EXPECT_EQ(again->Key, read->Key);
+    EXPECT_EQ(again->Note, read->Note);
+    EXPECT_EQ(again->CreatedAt, read->CreatedAt);
+    EXPECT_EQ(Names(vault.GetAll()), QStringList({"a", "c", name}));
 }
 
 // A date is either refused on the first read or still readable after the next save.

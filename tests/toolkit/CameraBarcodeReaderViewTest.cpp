@@ -96,6 +96,19 @@ TEST(CameraBarcodeReaderViewTest, AFrameWithACodeIsReportedOffTheMainThread) {
     EXPECT_EQ(recorder.Seen().size(), 1);
 }
 
+// The decoded bytes become text through the one decoder that keeps every code point: a
+// leading U+FEFF stays, and so does one inside.
+TEST(CameraBarcodeReaderViewTest, ACodeStartingWithU_FEFFIsReportedWithIt) {
+    CameraBarcodeReaderView view;
+    view.SetOptions(QrOptions());
+    Recorder recorder;
+    recorder.Attach(view);
+    const QByteArray bom = "\xEF\xBB\xBF";
+    ASSERT_TRUE(Feed(view, Code(bom + "TOVRANI:CARD:aGVsbG8=" + bom)));
+    ASSERT_EQ(recorder.Seen(),
+              QList<QStringList>{{QStringLiteral("\uFEFFTOVRANI:CARD:aGVsbG8=\uFEFF")}});
+}
+
 TEST(CameraBarcodeReaderViewTest, OptionsDecideWhatIsRead) {
     const QImage one = Code("first");
     const QImage two = SideBySide(one, Code("second"));
