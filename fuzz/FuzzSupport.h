@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Utf8.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -16,8 +18,9 @@ inline void Require(bool holds, const char* what) {
 }
 
 // Text from the fuzzer's bytes. The first byte chooses how the rest becomes text: as UTF-8
-// (what a camera or a file hands over) or as raw UTF-16 code units, which also reach lone
-// surrogates and every other unit that no UTF-8 decoder produces.
+// through the application's one decoder, a leading U+FEFF kept (what a camera or a file hands
+// over), or as raw UTF-16 code units, which also reach lone surrogates and every other unit
+// that no UTF-8 decoder produces.
 inline QString FuzzText(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return QString();
@@ -25,7 +28,7 @@ inline QString FuzzText(const std::uint8_t* data, std::size_t size) {
     const auto* rest = reinterpret_cast<const char*>(data + 1);
     const auto restSize = static_cast<qsizetype>(size - 1);
     if ((data[0] & 1) == 0) {
-        return QString::fromUtf8(rest, restSize);
+        return Utf8::Decode(QByteArrayView(rest, restSize));
     }
     QString text;
     for (qsizetype i = 0; i + 1 < restSize; i += 2) {

@@ -7,9 +7,9 @@
 #include <QString>
 #include <optional>
 
-// A second reader of the vault's contact array, written plainly from the reading rules and
-// slow on purpose: it builds the whole JSON value first and only then reads the contacts, so
-// that the fast reader can be checked against it on every input.
+// A second reader of the vault's contact array, written plainly from the reading rules over
+// the reference JSON parser: it builds the whole JSON value first and only then reads the
+// contacts, so that the fast reader can be checked against it on every input.
 class VaultJsonReference {
 public:
     struct Contact {
@@ -23,7 +23,6 @@ public:
 
     struct Result {
         Outcome Is = Outcome::Refused;
-        bool Json = false; // whether the bytes are one JSON text at all
         QList<Contact> Contacts;
     };
 

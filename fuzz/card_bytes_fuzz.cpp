@@ -1,4 +1,6 @@
-// The card payload bytes, with and without the magic in front.
+// The card payload bytes, with and without the magic in front, held to a slow reference
+// written from the card's reading rules.
+#include "CardReference.h"
 #include "FuzzSupport.h"
 #include "model/ContactCard.h"
 
@@ -8,10 +10,18 @@ namespace {
 
 void Check(const QByteArray& bytes) {
     const std::optional<ContactCard> card = ContactCard::FromBytes(bytes);
+    const CardReference::Result reference = CardReference::FromBytes(bytes);
+    if (reference.Is == CardReference::Outcome::TooDeep) {
+        return;
+    }
+    const bool read = reference.Is == CardReference::Outcome::Card;
+    Require(card.has_value() == read, read ? "the codec refuses what the rules read"
+                                           : "the codec reads what the rules refuse");
     if (!card) {
         return;
     }
-    Require(!card->Name.isEmpty() && !card->Key.isEmpty(), "a card with an empty name or key");
+    Require(card->Name == reference.Name && card->Key == reference.Key,
+            "the codec reads another card than the rules");
     // No JSON text holds a NUL byte: one anywhere makes the payload malformed.
     Require(!bytes.contains('\0'), "a card from bytes with a NUL");
     const std::optional<ContactCard> again = ContactCard::FromBytes(ContactCard::ToBytes(*card));

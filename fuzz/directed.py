@@ -35,6 +35,9 @@ CARD_PAYLOADS = {
     "huge_number": b'{"Name":"a","Key":"k","x":1e400}',
     "bom_in_name_and_key": b'{"Name":"' + BOM + b'a","Key":"' + BOM + b'k"}',
     "long_name": b'{"Name":"' + b"n" * 500000 + b'","Key":"k"}',
+    "ignored_400_digits": b'{"Name":"a","Key":"k","x":-' + b"9" * 400 + b"}",
+    "lone_surrogates": b'{"Name":"\\ud800a","Key":"\\udc00","x":"\\ud800"}',
+    "repeated_name_first_a_number": b'{"Name":1,"Name":"b","Key":"k"}',
 }
 
 INPUTS = {
@@ -50,9 +53,12 @@ INPUTS = {
         "repeated_build_wrong_type_first": b'{"Build":"","Build":2}',
         "nul_then_garbage": b'{"Build":5}\x00junk',
         "bom_in_version": b'{"Build":5,"Version":"' + BOM + b'1.1"}',
+        "ignored_beyond_double": b'{"Build":9,"x":1e400,"y":-' + b"9" * 400 + b"}",
+        "lone_surrogates": b'{"Build":9,"x":"\\ud800","Version":"\\udc00\\ud800"}',
     },
     "vault_json": {
         "nul_then_garbage": b"[]\x00{{{ not json",
+        "lone_surrogates": b'[{"Name":"\\ud800b","Key":"k","x":"\\ud800","Note":"\\udc00\\ud800"}]',
         "nul_after_contact": b'[{"Name":"a","Key":"k"}]\x00',
         "ignored_beyond_double": b'[{"Name":"a","Key":"k","X":1e400,"Y":-1e-400}]',
         "ignored_400_digits": b'[{"Name":"a","Key":"k","X":' + b"1" * 400 + b"}]",

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// A second JSON parser, written plainly from RFC 8259 and slow on purpose: it builds the
+// whole value first, with recursion, so that the application's one streaming reader can be
+// checked against it, format by format, on every input.
+namespace JsonReference {
+
+struct Value {
+    enum class Kind { Null, Boolean, Number, String, Array, Object };
+    Kind Is = Kind::Null;
+    QString Text;               // of a string; of a number, its text as written
+    std::vector<Value> Items;   // of an array, or the member values of an object
+    std::vector<QString> Names; // the member names of an object
+};
+
+enum class Outcome { Json, NotJson, TooDeep };
+
+struct Parsed {
+    Outcome Is = Outcome::NotJson;
+    Value Document;
+    bool LoneSurrogate = false; // an escaped surrogate without its partner was read
+};
+
+// One JSON text over the whole byte range: no NUL, nothing after the value, strings of
+// well-formed UTF-8. A leading byte order mark is skipped. An escaped surrogate without its
+// partner is the code unit it names; a value nested deeper than this parser goes is TooDeep.
+Parsed Parse(const QByteArray& bytes);
+
+// The JSON library's syntax against the reference's, where the library can judge: it stops at
+// a NUL, refuses numbers beyond the double range and escaped surrogates without a partner.
+void RequireLibraryAgrees(const QByteArray& bytes, const Parsed& parsed);
+
+} // namespace JsonReference
