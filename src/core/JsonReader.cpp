@@ -12,31 +12,6 @@ JsonReader::JsonReader(QByteArrayView json)
         _p += 3;
 }
 
-std::optional<JsonReader::Kind> JsonReader::Peek() {
-    if (_failed)
-        return std::nullopt;
-    SkipSpace();
-    if (_p == _end)
-        return std::nullopt;
-    switch (*_p) {
-    case '{':
-        return Kind::Object;
-    case '[':
-        return Kind::Array;
-    case '"':
-        return Kind::String;
-    case 't':
-    case 'f':
-        return Kind::Boolean;
-    case 'n':
-        return Kind::Null;
-    default:
-        if (*_p == '-' || (*_p >= '0' && *_p <= '9'))
-            return Kind::Number;
-        return std::nullopt;
-    }
-}
-
 bool JsonReader::ReadNull() {
     if (_failed)
         return false;
@@ -172,13 +147,6 @@ bool JsonReader::NextMember() {
     return true;
 }
 
-bool JsonReader::MemberIs(QLatin1StringView name, Qt::CaseSensitivity cs) const {
-    if (!_nameEscaped && cs == Qt::CaseSensitive)
-        return std::string_view(_name.data(), std::size_t(_name.size())) ==
-               std::string_view(name.data(), std::size_t(name.size()));
-    return QString::compare(MemberName(), name, cs) == 0;
-}
-
 QString JsonReader::MemberName() const {
     return _nameEscaped ? _decodedName : Utf8::Decode(_name);
 }
@@ -213,11 +181,6 @@ bool JsonReader::Next(char closer) {
     }
     _opened = false;
     return true;
-}
-
-void JsonReader::SkipSpace() {
-    while (_p != _end && (*_p == ' ' || *_p == '\t' || *_p == '\n' || *_p == '\r'))
-        ++_p;
 }
 
 bool JsonReader::Literal(QByteArrayView text) {
@@ -278,11 +241,7 @@ bool JsonReader::String(QString* out) {
     _escaped = false;
     const char* run = ++_p;
     const auto flush = [&] {
-        if (!out || run == _p)
-            return;
-        if (out->isEmpty()) // most texts are one run: no copy
-            *out = Utf8::Decode(QByteArrayView(run, _p - run));
-        else
+        if (out && run != _p)
             out->append(Utf8::Decode(QByteArrayView(run, _p - run)));
     };
     for (;;) {
@@ -290,7 +249,10 @@ bool JsonReader::String(QString* out) {
             return false;
         const auto c = static_cast<unsigned char>(*_p);
         if (c == '"') {
-            flush();
+            if (out && out->isEmpty()) // most texts are one run: no copy
+                *out = Utf8::Decode(QByteArrayView(run, _p - run));
+            else
+                flush();
             ++_p;
             return true;
         }

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
+#include <cstring>
 #include <optional>
 
 // The one reader of JSON that comes from outside (the vault, the contact card, the update
@@ -21,7 +22,30 @@ public:
 
     // The kind of the value at the cursor, judged by its first byte; none when no value can
     // start there. The value itself is checked when it is read or skipped.
-    std::optional<Kind> Peek();
+    std::optional<Kind> Peek() {
+        if (_failed)
+            return std::nullopt;
+        SkipSpace();
+        if (_p == _end)
+            return std::nullopt;
+        switch (*_p) {
+        case '{':
+            return Kind::Object;
+        case '[':
+            return Kind::Array;
+        case '"':
+            return Kind::String;
+        case 't':
+        case 'f':
+            return Kind::Boolean;
+        case 'n':
+            return Kind::Null;
+        default:
+            if (*_p == '-' || (*_p >= '0' && *_p <= '9'))
+                return Kind::Number;
+            return std::nullopt;
+        }
+    }
 
     bool ReadNull();
     // Appends the string's text to `text`.
@@ -41,7 +65,12 @@ public:
     // object's end (which it leaves) or on a failure. The member's value follows.
     bool NextMember();
     // Whether the name NextMember read is `name`: exactly, or without regard to letter case.
-    bool MemberIs(QLatin1StringView name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    bool MemberIs(QLatin1StringView name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
+        if (!_nameEscaped && cs == Qt::CaseSensitive) // the usual case, on every member read
+            return _name.size() == name.size() &&
+                   std::memcmp(_name.data(), name.data(), std::size_t(name.size())) == 0;
+        return QString::compare(MemberName(), name, cs) == 0;
+    }
     QString MemberName() const;
 
     // True when only white space is left; the document is then whole.
@@ -53,7 +82,10 @@ public:
 
 private:
     bool Fail();
-    void SkipSpace();
+    void SkipSpace() {
+        while (_p != _end && (*_p == ' ' || *_p == '\t' || *_p == '\n' || *_p == '\r'))
+            ++_p;
+    }
     bool At(char c) const { return _p != _end && *_p == c; }
     bool Literal(QByteArrayView text);
     bool Scalar();

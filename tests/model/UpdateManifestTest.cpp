@@ -83,6 +83,8 @@ TEST(UpdateManifestTest, MemberNamesMatchInAnyLetterCaseAtEveryLevel) {
 TEST(UpdateManifestTest, OfTwoNamesDifferingInCaseTheLaterWins) {
     EXPECT_EQ(Read(R"({"build": 1, "BUILD": 3})").Build, 3);
     EXPECT_EQ(Read(R"({"BUILD": 3, "build": 1})").Build, 1);
+    // A name is compared as the text its escapes spell.
+    EXPECT_EQ(Read(R"({"build": 1, "B\u0075ILD": 3})").Build, 3);
 }
 
 TEST(UpdateManifestTest, IgnoresUnknownMembersOfAnyType) {
