@@ -73,12 +73,11 @@ QCoro::Task<> App::ShowUpdateAlertAsync(UpdateInfo info) {
                             UpdateAlertSuffix + info.ReleaseNotes;
     const bool accepted = co_await page->DisplayAlertAsync(
         UpdateAlertTitle, message, UpdateAlertAcceptText, UpdateAlertCancelText);
-    // The service answers an address only when it is an absolute https one, so nothing
-    // from the network can make the system open a file or run a program.
     if (!accepted || !info.DownloadUrl || info.DownloadUrl->isEmpty()) {
         co_return;
     }
-    const QUrl address(*info.DownloadUrl, QUrl::StrictMode);
+    // An address that is no https web address fails here, and the check drops the failure.
+    const QUrl address = UpdateService::ToDownloadAddress(*info.DownloadUrl);
     // Whether the system opened it is not read.
     co_await Launcher::Default().OpenAsync(address);
 }

@@ -35,6 +35,11 @@ QCoro::Task<> GoToOnCurrentShellAsync(QString address) {
     }
 }
 
+QCoro::Task<bool> ShowAlertAsync(QPointer<QWidget> page, Alert alert) {
+    const bool accepted = co_await AlertPresenter::Default().ShowAsync(page, alert);
+    co_return accepted;
+}
+
 // Inside a coroutine of our own, so that a clipboard that throws before it suspends fails
 // the task instead of the caller.
 QCoro::Task<> CopyToClipboardAsync(QString text) {
@@ -121,6 +126,16 @@ QCoro::Task<bool> PageActions::GoToAsync(QString address) const {
 
 QCoro::Task<bool> PageActions::CopyAsync(QString text) const {
     return TryAsync(CopyToClipboardAsync(std::move(text)));
+}
+
+QCoro::Task<bool> PageActions::AskAsync(Alert alert) const {
+    const PageActions actions = *this;
+    if (!actions._page) {
+        co_return false;
+    }
+    const std::optional<bool> accepted =
+        co_await actions.TryAsync(ShowAlertAsync(actions._page.data(), std::move(alert)));
+    co_return accepted.value_or(false) && actions._page;
 }
 
 std::optional<QString> VaultGateRoute(const VaultService& vault) {

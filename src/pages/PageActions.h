@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/AlertPresenter.h"
+
 #include <QCoroTask>
 #include <QLabel>
 #include <QPointer>
@@ -63,6 +65,10 @@ public:
         co_return co_await actions.GoToAsync(address);
     }
     QCoro::Task<bool> CopyAsync(QString text) const;
+    // An alert over the page: true when the user accepts while the page lives. An alert that
+    // cannot be shown is a failure like any other, shown as above, and answers false, as
+    // cancel does: nothing that accepting would do happens.
+    QCoro::Task<bool> AskAsync(Alert alert) const;
 
     // The task's result, or none when it failed (shown as above).
     template <typename T> QCoro::Task<std::optional<T>> TryAsync(QCoro::Task<T> task) const {

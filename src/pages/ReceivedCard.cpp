@@ -11,13 +11,14 @@
 QCoro::Task<> SaveReceivedCardAsync(PageActions actions, std::shared_ptr<VaultService> vault,
                                     ContactCard card, QString enteredName, QString notePrefix,
                                     QString lockedMessage) {
-    ContentPage* page = actions.Page();
-    if (page == nullptr) {
+    if (actions.Page() == nullptr) {
         co_return;
     }
     if (!vault->IsUnlocked()) {
-        co_await page->DisplayAlertAsync(SharedTexts::VaultLockedText, lockedMessage,
-                                         SharedTexts::LockedAlertButtonText);
+        // The one-button form: its answer says nothing.
+        const Alert alert{SharedTexts::VaultLockedText, lockedMessage, QString(),
+                          SharedTexts::LockedAlertButtonText};
+        co_await actions.AskAsync(alert);
         co_return;
     }
     const QString name = enteredName.trimmed();
@@ -25,7 +26,7 @@ QCoro::Task<> SaveReceivedCardAsync(PageActions actions, std::shared_ptr<VaultSe
         actions.ShowStatus(SharedTexts::NameMissingText, StatusTone::Error);
         co_return;
     }
-    if (!co_await ConfirmReplaceAsync(actions, vault, name)) {
+    if (!co_await ConfirmReplaceAsync(actions, vault, name, card.Key)) {
         co_return;
     }
     const UtcDateTime now = UtcDateTime::Now();

@@ -8,9 +8,8 @@
 #include <exception>
 
 QCoro::Task<bool> ConfirmReplaceAsync(PageActions actions, std::shared_ptr<VaultService> vault,
-                                      QString name) {
-    QPointer<ContentPage> page = actions.Page();
-    if (!page) {
+                                      QString name, QString key) {
+    if (actions.Page() == nullptr) {
         co_return false;
     }
     std::shared_ptr<Contact> stored;
@@ -20,18 +19,14 @@ QCoro::Task<bool> ConfirmReplaceAsync(PageActions actions, std::shared_ptr<Vault
         // A locked vault: the save itself fails and says why.
         co_return true;
     }
-    if (!stored) {
+    // Nothing is lost when the same key is saved again (a note changed, a card read twice).
+    if (!stored || stored->Key == key) {
         co_return true;
     }
-    bool accepted = false;
-    try {
-        accepted = co_await page->DisplayDestructiveAlertAsync(
-            SharedTexts::ReplaceTitle,
-            SharedTexts::ReplaceMessageStart + stored->Name + SharedTexts::ReplaceMessageEnd,
-            SharedTexts::ReplaceAcceptText, SharedTexts::ReplaceCancelText);
-    } catch (const std::exception&) {
-        // An alert that cannot be shown was not accepted.
-        co_return false;
-    }
-    co_return accepted && !page.isNull();
+    const Alert alert{
+        SharedTexts::ReplaceTitle,
+        SharedTexts::ReplaceMessageStart + stored->Name + SharedTexts::ReplaceMessageEnd,
+        SharedTexts::ReplaceAcceptText, SharedTexts::ReplaceCancelText, AlertKind::Destructive};
+    const bool accepted = co_await actions.AskAsync(alert);
+    co_return accepted;
 }

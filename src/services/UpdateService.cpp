@@ -131,13 +131,19 @@ std::optional<QString> UpdateService::GetDownloadUrl(const UpdateManifest& manif
         !manifest.Downloads->ThisPlatform->Url) {
         return std::nullopt;
     }
-    const QString& text = *manifest.Downloads->ThisPlatform->Url;
-    // The address comes from the network and is handed to the system to open: only a web
-    // address over https is passed on, never a file, a script or another handler's scheme.
+    return manifest.Downloads->ThisPlatform->Url;
+}
+
+QUrl UpdateService::ToDownloadAddress(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
-    if (text != text.trimmed() || !url.isValid() || url.scheme() != QStringLiteral("https") ||
-        url.host().isEmpty()) {
-        return std::nullopt;
+    if (text != text.trimmed() || !url.isValid() || url.isRelative()) {
+        Fail(NotAWebAddressMessage);
     }
-    return text;
+    if (url.scheme() != QStringLiteral("https")) {
+        Fail(NotSecureMessage);
+    }
+    if (url.host().isEmpty()) {
+        Fail(NotAWebAddressMessage);
+    }
+    return url;
 }

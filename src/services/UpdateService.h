@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 // Asks the update manifest whether a build newer than the installed one exists. Made for one
@@ -29,8 +30,17 @@ public:
     // a body that is no manifest) throws std::runtime_error.
     QCoro::Task<std::optional<UpdateInfo>> CheckForUpdateAsync();
 
-    // This platform's download address, only when it is an absolute https address.
+    // This platform's download address as the manifest gives it, or none.
     static std::optional<QString> GetDownloadUrl(const UpdateManifest& manifest);
+
+    // The address to hand to the system for a download address from the manifest. The text
+    // comes from the network: only a web address over https is made, never a file, a script
+    // or another handler's scheme; anything else throws std::runtime_error saying why.
+    static QUrl ToDownloadAddress(const QString& text);
+    static inline const QString NotAWebAddressMessage =
+        QStringLiteral("The download address is not a valid web address.");
+    static inline const QString NotSecureMessage =
+        QStringLiteral("The download address is not a secure (https) web address.");
 
 private:
     QString _addressPart;

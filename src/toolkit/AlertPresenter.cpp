@@ -2,8 +2,10 @@
 
 #include "toolkit/TaskCompletionSource.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +37,13 @@ QString BreakableText(const QString& text) {
         }
     }
     return result;
+}
+
+void TakeKeyboard(QMessageBox* box) {
+    if (box->isVisible()) {
+        box->raise();
+        box->activateWindow();
+    }
 }
 } // namespace
 
@@ -71,13 +80,33 @@ QCoro::Task<bool> AlertPresenter::ShowAsync(QPointer<QWidget> page, Alert alert)
     box->setDefaultButton(accept != nullptr && !destructive ? accept : cancel);
     box->setEscapeButton(cancel);
 
+    // Where the keyboard goes back to when the alert closes.
+    const QPointer<QWidget> focused = parent != nullptr ? parent->focusWidget() : nullptr;
     TaskCompletionSource<bool> answer;
-    QObject::connect(box, &QMessageBox::finished, box, [box, accept, answer](int) {
+    QObject::connect(box, &QMessageBox::finished, box, [box, accept, answer, parent, focused](int) {
+        // Without a window manager nothing gives the window the keyboard back.
+        if (parent != nullptr) {
+            parent->activateWindow();
+        }
+        if (focused && focused->isVisible() && focused->isEnabled()) {
+            focused->setFocus(Qt::OtherFocusReason);
+        }
         answer.SetResult(accept != nullptr && box->clickedButton() == accept);
     });
     QObject::connect(box, &QObject::destroyed, [answer] { answer.SetResult(false); });
+    // The window under the alert takes the activation when it is clicked (the second click of
+    // a double-click that opened the alert, say), though it takes no input: the alert takes
+    // the keyboard back.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, box, [box, parent](QWindow* now) {
+        if (parent != nullptr && now != nullptr && now == parent->windowHandle() &&
+            box->isVisible()) {
+            QMetaObject::invokeMethod(
+                box, [box] { TakeKeyboard(box); }, Qt::QueuedConnection);
+        }
+    });
     // Window-modal over the page, and never a nested event loop.
     box->open();
+    TakeKeyboard(box);
     const bool accepted = co_await answer.Task();
     co_return accepted;
 }

@@ -36,14 +36,6 @@ QAbstractButton* ContentPage::CancelButton() const {
     return _cancelButton;
 }
 
-void ContentPage::SubmitOnReturn(QLineEdit* entry, QAbstractButton* button) {
-    connect(entry, &QLineEdit::returnPressed, button, [this, button] {
-        if (button->isVisibleTo(this)) {
-            button->click();
-        }
-    });
-}
-
 void ContentPage::FocusFirstEntry() {
     for (QWidget* widget = nextInFocusChain(); widget != this && widget != nullptr;
          widget = widget->nextInFocusChain()) {

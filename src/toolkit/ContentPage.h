@@ -36,8 +36,6 @@ public:
     // declares none, Escape goes back as the shell's back button does.
     void SetCancelButton(QAbstractButton* button);
     QAbstractButton* CancelButton() const;
-    // Enter in the entry clicks the button, as long as the button is shown and enabled.
-    void SubmitOnReturn(QLineEdit* entry, QAbstractButton* button);
     // Focus to the first shown, editable single-line entry in tab order; on a page without
     // one, to the page itself, so that keys typed meanwhile land in no control.
     void FocusFirstEntry();

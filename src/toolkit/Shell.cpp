@@ -5,9 +5,12 @@
 #include "toolkit/Application.h"
 #include "toolkit/ReadableColumn.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaClassInfo>
 #include <QPushButton>
@@ -284,6 +287,24 @@ void Shell::OnEscapePressed() {
     } else if (!_stack.isEmpty()) {
         GoToAsync(QStringLiteral(".."));
     }
+}
+
+void Shell::keyPressEvent(QKeyEvent* event) {
+    // A button takes Return and Enter itself only inside a dialog; on a desktop they press
+    // the focused button everywhere. The button has ignored the key, so it comes here.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (enter && plain && button != nullptr && isAncestorOf(button) && button->isVisible() &&
+        button->isEnabled()) {
+        // Held down, the key presses once, as Space does.
+        if (!event->isAutoRepeat()) {
+            button->click();
+        }
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Shell::UpdateTopBar() {

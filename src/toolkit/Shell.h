@@ -26,8 +26,8 @@ class QStackedWidget;
 // The leaving page's OnDisappearing runs before the new page's OnAppearing; a page that
 // appears has its first entry focused first (coming back from a pushed page, the control it
 // had focused). Escape clicks the page's cancel button, or goes back from a pushed page that
-// declares none. A navigation asked while another is being carried out (from a hook or a page
-// constructor) waits for it.
+// declares none; Return and Enter press the focused button, as Space does. A navigation asked while
+// another is being carried out (from a hook or a page constructor) waits for it.
 class Shell : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +65,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Navigate(const QString& address);

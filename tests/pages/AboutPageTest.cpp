@@ -6,6 +6,7 @@
 #include "device/AppInfo.h"
 #include "pages/AboutPage/AboutPage.h"
 #include "pages/SharedTexts.h"
+#include "services/UpdateService.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -162,26 +163,71 @@ TEST_F(AboutPageTest, WithoutAServerTheErrorIsShownAndTheButtonIsUsableAgain) {
 TEST_F(AboutPageTest, ANewerBuildIsOfferedAndOnlyAnHttpsAddressIsHandedToTheSystem) {
     AboutPage* page = OpenAboutPage();
     ASSERT_NE(page, nullptr);
+    const QString offered = QStringLiteral("Update available: 2.0.0, build 42.");
+    const QString notSecure = "Update check failed: " + UpdateService::NotSecureMessage;
+    const QString notWeb = "Update check failed: " + UpdateService::NotAWebAddressMessage;
     const struct {
         const char* Case;
         QByteArray Manifest;
         bool Accept;
         QList<QUrl> Opened;
+        QString Status; // after the answer
+        QString Colour;
     } cases[] = {
         {"accepted",
          ManifestOffering(DownloadsTo(DownloadAddress.toUtf8())),
          true,
-         {QUrl(DownloadAddress)}},
-        {"cancelled", ManifestOffering(DownloadsTo(DownloadAddress.toUtf8())), false, {}},
-        {"no downloads", ManifestOffering({}), true, {}},
-        {"empty address", ManifestOffering(DownloadsTo("")), true, {}},
-        {"null address", ManifestOffering(R"({"ThisPlatform": {"Url": null}})"), true, {}},
-        // Addresses from the network that would open a file, run a program or leave https.
-        {"plain http", ManifestOffering(DownloadsTo("http://example.com/t.pkg")), true, {}},
-        {"local file", ManifestOffering(DownloadsTo("file:///bin/sh")), true, {}},
-        {"script", ManifestOffering(DownloadsTo("javascript:alert(1)")), true, {}},
-        {"relative", ManifestOffering(DownloadsTo("tovrani.pkg")), true, {}},
-        {"not an address", ManifestOffering(DownloadsTo("https://exa mple.com/%zz")), true, {}},
+         {QUrl(DownloadAddress)},
+         offered,
+         "#FFC857"},
+        {"cancelled",
+         ManifestOffering(DownloadsTo(DownloadAddress.toUtf8())),
+         false,
+         {},
+         offered,
+         "#FFC857"},
+        {"no downloads", ManifestOffering({}), true, {}, offered, "#FFC857"},
+        {"empty address", ManifestOffering(DownloadsTo("")), true, {}, offered, "#FFC857"},
+        {"null address",
+         ManifestOffering(R"({"ThisPlatform": {"Url": null}})"),
+         true,
+         {},
+         offered,
+         "#FFC857"},
+        // Addresses from the network that would open a file, run a program or leave https are
+        // never handed over; accepting says why in plain words.
+        {"plain http",
+         ManifestOffering(DownloadsTo("http://example.com/t.pkg")),
+         true,
+         {},
+         notSecure,
+         "#FF6B6B"},
+        {"local file",
+         ManifestOffering(DownloadsTo("file:///bin/sh")),
+         true,
+         {},
+         notSecure,
+         "#FF6B6B"},
+        {"script",
+         ManifestOffering(DownloadsTo("javascript:alert(1)")),
+         true,
+         {},
+         notSecure,
+         "#FF6B6B"},
+        {"relative", ManifestOffering(DownloadsTo("tovrani.pkg")), true, {}, notWeb, "#FF6B6B"},
+        {"not an address",
+         ManifestOffering(DownloadsTo("https://exa mple.com/%zz")),
+         true,
+         {},
+         notWeb,
+         "#FF6B6B"},
+        // Cancelling an address that cannot be opened is no failure.
+        {"plain http, cancelled",
+         ManifestOffering(DownloadsTo("http://example.com/t.pkg")),
+         false,
+         {},
+         offered,
+         "#FFC857"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Case);
@@ -191,7 +237,7 @@ TEST_F(AboutPageTest, ANewerBuildIsOfferedAndOnlyAnHttpsAddressIsHandedToTheSyst
         ClickButton(page, "CheckUpdateButton");
         ASSERT_TRUE(QTest::qWaitFor([&] { return app.Fakes().Alerts->OpenCount() == 1; }));
         // The status already names the build; the button stays disabled while the alert is open.
-        EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Update available: 2.0.0, build 42.");
+        EXPECT_EQ(Shown(page, "UpdateStatusLabel"), offered);
         EXPECT_EQ(TextColourName(Label(page, "UpdateStatusLabel")), "#FFC857");
         EXPECT_FALSE(Button(page, "CheckUpdateButton")->isEnabled());
         const Alert alert = app.Fakes().Alerts->Shown.value(0);
@@ -205,7 +251,8 @@ TEST_F(AboutPageTest, ANewerBuildIsOfferedAndOnlyAnHttpsAddressIsHandedToTheSyst
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return Button(page, "CheckUpdateButton")->isEnabled(); }));
         EXPECT_EQ(app.Fakes().LauncherFake->Opened, item.Opened);
-        EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Update available: 2.0.0, build 42.");
+        EXPECT_EQ(Shown(page, "UpdateStatusLabel"), item.Status);
+        EXPECT_EQ(TextColourName(Label(page, "UpdateStatusLabel")), item.Colour);
     }
 }
 

@@ -2,6 +2,8 @@
 #include "FakeContactExchange.h"
 #include "PageSteps.h"
 
+#include "QrTools.h"
+#include "model/ContactCard.h"
 #include "pages/AboutPage/AboutPage.h"
 #include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
@@ -13,10 +15,14 @@
 #include "pages/SharedTexts.h"
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
 #include "services/IContactExchange.h"
+#include "services/PinService.h"
 #include "services/VaultService.h"
+#include "toolkit/CameraBarcodeReaderView.h"
 #include "toolkit/Window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -92,6 +98,11 @@ protected:
         return app.CurrentPage<ContactListPage>();
     }
     QString Location() { return app.Shell().CurrentLocation(); }
+    // The two-step prompt of the visible page; empty on a page without one.
+    QString PromptText() {
+        auto* prompt = app.Shell().CurrentPage()->findChild<QLabel*>("PromptLabel");
+        return prompt != nullptr ? prompt->text() : QString();
+    }
 
     AppHarness app;
     std::shared_ptr<VaultService> vault;
@@ -191,49 +202,88 @@ TEST_F(KeyboardTest, BackFromTheDetailPageNeverOpensItAgain) {
     }
 }
 
-TEST_F(KeyboardTest, EnterSubmitsEverySingleEntryForm) {
+// Return in an entry runs what the page wires to it: the unlock on the two unlock pages, and
+// nothing in any other entry (on the new contact page it would store the generated key before
+// the shared one is pasted). The cases run in order on one application.
+TEST_F(KeyboardTest, ReturnInAnEntryRunsOnlyWhatThePageWires) {
+    const auto prompt = [&] { return PromptText(); };
+    const auto clickSubmit = [&] { ClickButton(app.Shell().CurrentPage(), "SubmitButton"); };
+    const auto focusEntry = [&](const QString& name) {
+        ClickView(LineEntry(app.Shell().CurrentPage(), name));
+    };
+    const auto pins = app.Service<PinService>();
     const struct {
         const char* Case;
-        std::function<void()> Arrange; // shows the page
+        std::function<void()> Arrange; // shows the page, the entry focused
         QString Entry;
         QString Text;
-        std::function<bool()> Submitted;
+        bool Runs;                 // whether Return runs anything here
+        std::function<bool()> Ran; // what the page's button would have done
     } cases[] = {
-        {"PIN set-up, first entry", [] {}, "SecretEntry", "4321",
-         [&] {
-             return Label(app.Shell().CurrentPage(), "PromptLabel")->text() ==
-                    SetupPinPage::ConfirmPrompt;
-         }},
-        {"PIN set-up, confirmation", [] {}, "SecretEntry", "4321",
-         [&] { return Location() == "//message"; }},
+        {"PIN set-up, first entry", [] {}, "SecretEntry", "4321", false,
+         [&] { return prompt() != SetupPinPage::InitialPrompt; }},
+        {"PIN set-up, confirmation", clickSubmit, "SecretEntry", "4321", false,
+         [&] { return Location() != "//setup-pin" || RunSync(pins->HasPinAsync()); }},
         {"vault creation, first entry", [&] { app.GoTo("//create-vault"); }, "SecretEntry",
-         Password,
+         Password, false, [&] { return prompt() != CreatePasswordPage::InitialPromptText; }},
+        {"vault creation, confirmation", clickSubmit, "SecretEntry", Password, false,
+         [&] { return Location() != "//create-vault" || vault->VaultExists(); }},
+        {"new contact, name",
          [&] {
-             return Label(app.Shell().CurrentPage(), "PromptLabel")->text() ==
-                    CreatePasswordPage::ConfirmPromptText;
-         }},
-        {"vault creation, confirmation", [] {}, "SecretEntry", Password,
-         [&] { return Location() == "//contacts" && vault->IsUnlocked(); }},
-        {"new contact, name", [&] { app.GoTo("new-contact"); }, "NameEntry", "Anna",
-         [&] { return Location() == "//contacts" && vault->Get("Anna") != nullptr; }},
+             RunSync(vault->CreateAsync(Password));
+             app.GoTo("//contacts");
+             app.GoTo("new-contact");
+         },
+         "NameEntry", "Anna", false,
+         [&] { return Location() != "//contacts/new-contact" || !vault->GetAll().isEmpty(); }},
         {"new contact, note",
          [&] {
-             app.GoTo("new-contact");
              TypeInto(LineEntry(app.Shell().CurrentPage(), "NameEntry"), "Bert");
-             ClickView(LineEntry(app.Shell().CurrentPage(), "NoteEntry"));
+             focusEntry("NoteEntry");
          },
-         "NoteEntry", "met at work",
-         [&] { return Location() == "//contacts" && vault->Get("Bert") != nullptr; }},
-        {"received card",
+         "NoteEntry", "met at work", false,
+         [&] { return Location() != "//contacts/new-contact" || !vault->GetAll().isEmpty(); }},
+        {"received card, name",
          [&] {
+             app.GoTo("//contacts");
              app.GoTo("receive-contact");
              auto exchange =
                  std::dynamic_pointer_cast<FakeContactExchange>(app.Service<IContactExchange>());
              EXPECT_TRUE(exchange->DeliverCard({"Card", VaultService::GenerateKey()}));
-             ClickView(LineEntry(app.Shell().CurrentPage(), "NameEntry"));
+             focusEntry("NameEntry");
          },
-         "NameEntry", "Carl",
-         [&] { return Location() == "//contacts" && vault->Get("Carl") != nullptr; }},
+         "NameEntry", "Carl", false,
+         [&] { return Location() != "//contacts/receive-contact" || !vault->GetAll().isEmpty(); }},
+        {"scanned card, name",
+         [&] {
+             app.GoTo("//contacts");
+             app.GoTo("scan-contact");
+             auto* camera = View<CameraBarcodeReaderView>(app.Shell().CurrentPage(), "CameraView");
+             const ContactCard card{"Card", VaultService::GenerateKey()};
+             EXPECT_TRUE(camera->SubmitFrame(
+                 QrTools::DrawWithQrencode(ContactCard::ToText(card).toUtf8(), 6)));
+             EXPECT_TRUE(QTest::qWaitFor([&] {
+                 QCoreApplication::sendPostedEvents();
+                 QLabel* name = Label(app.Shell().CurrentPage(), "CardNameLabel");
+                 return name != nullptr && name->isVisible();
+             }));
+             focusEntry("NameEntry");
+         },
+         "NameEntry", "Dora", false,
+         [&] { return Location() != "//contacts/scan-contact" || !vault->GetAll().isEmpty(); }},
+        {"PIN unlock",
+         [&] {
+             RunSync(pins->SetPinAsync("2468"));
+             app.GoTo("//unlock");
+         },
+         "SecretEntry", "2468", true, [&] { return Location() == "//message"; }},
+        {"vault unlock",
+         [&] {
+             vault->Lock();
+             app.GoTo("//vault-unlock");
+         },
+         "SecretEntry", Password, true,
+         [&] { return Location() == "//contacts" && vault->IsUnlocked(); }},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Case);
@@ -246,10 +296,139 @@ TEST_F(KeyboardTest, EnterSubmitsEverySingleEntryForm) {
         ASSERT_NE(entry, nullptr);
         entry->selectAll();
         TypeKeys(item.Text);
-        EXPECT_FALSE(item.Submitted());
+        ASSERT_FALSE(item.Ran());
         Press(Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor(item.Submitted)) << Location().toStdString();
+        if (item.Runs) {
+            EXPECT_TRUE(QTest::qWaitFor(item.Ran)) << Location().toStdString();
+            continue;
+        }
+        Settle();
+        EXPECT_FALSE(item.Ran()) << Location().toStdString();
+        EXPECT_EQ(app.Shell().CurrentPage(), page);
+        EXPECT_EQ(entry->text(), item.Text);
+        EXPECT_EQ(QApplication::focusWidget(), entry);
+        EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
     }
+}
+
+// Return and Enter press the focused button, on the pages and in the shell's top bar, as Space
+// does.
+TEST_F(KeyboardTest, ReturnAndEnterPressTheFocusedButton) {
+    // A button of the visible page, or of the shell's top bar.
+    const auto focus = [&](const QString& name) {
+        QWidget* button = app.Shell().CurrentPage()->findChild<QAbstractButton*>(name);
+        if (button == nullptr) {
+            button = app.Shell().findChild<QAbstractButton*>(name);
+        }
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(FocusName(), name);
+    };
+    const struct {
+        const char* Case;
+        std::function<void()> Arrange; // shows the page and focuses the button
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::function<bool()> Pressed;
+    } cases[] = {
+        {"Return, the message page's header button",
+         [&] {
+             app.GoTo("//message");
+             focus("HeaderButton");
+         },
+         Qt::Key_Return, Qt::NoModifier, [&] { return Location() == "//create-vault"; }},
+        {"Enter, the vault creation page's button",
+         [&] {
+             Settle();
+             ASSERT_EQ(FocusName(), "SecretEntry");
+             TypeKeys(Password);
+             focus("SubmitButton");
+         },
+         Qt::Key_Enter, Qt::KeypadModifier,
+         [&] { return PromptText() == CreatePasswordPage::ConfirmPromptText; }},
+        {"Return, the contact list's lock button",
+         [&] {
+             RunSync(vault->CreateAsync(Password));
+             app.GoTo("//contacts");
+             focus("LockButton");
+         },
+         Qt::Key_Return, Qt::NoModifier,
+         [&] { return Location() == "//message" && !vault->IsUnlocked(); }},
+        {"Return, the vault unlock button reached with Tab",
+         [&] {
+             app.GoTo("//vault-unlock");
+             TypeKeys(Password);
+             Press(Qt::Key_Tab);
+             ASSERT_EQ(FocusName(), "UnlockButton");
+         },
+         Qt::Key_Return, Qt::NoModifier,
+         [&] { return Location() == "//contacts" && vault->IsUnlocked(); }},
+        {"Enter, the top bar's back button",
+         [&] {
+             app.GoTo("new-contact");
+             focus("ShellBackButton");
+         },
+         Qt::Key_Enter, Qt::KeypadModifier, [&] { return Location() == "//contacts"; }},
+        {"Return, the about page's back button",
+         [&] {
+             app.GoTo("//message");
+             app.GoTo("about");
+             focus("BackButton");
+         },
+         Qt::Key_Return, Qt::NoModifier, [&] { return Location() == "//message"; }},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        item.Arrange();
+        Settle();
+        ASSERT_FALSE(item.Pressed());
+        Press(item.Key, item.Modifiers);
+        EXPECT_TRUE(QTest::qWaitFor(item.Pressed)) << Location().toStdString();
+    }
+
+    // With a modifier the key is no press.
+    app.GoTo("//contacts");
+    focus("MessagesButton");
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Location(), "//contacts");
+}
+
+// A first start with the keyboard alone: type, Tab, Return; type, Tab, Return, for the PIN and
+// then for the vault.
+TEST_F(KeyboardTest, AWholeFirstStartByKeyboard) {
+    ASSERT_EQ(Location(), "//setup-pin");
+    ContentPage* setup = app.Shell().CurrentPage();
+    const auto twoSteps = [&](ContentPage* page, const QString& secret, const QString& confirm) {
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE(step);
+            ASSERT_EQ(FocusName(), "SecretEntry");
+            TypeKeys(secret);
+            Press(Qt::Key_Tab);
+            ASSERT_EQ(FocusName(), "SubmitButton");
+            Press(Qt::Key_Return);
+            if (step == 0) {
+                EXPECT_EQ(Label(page, "PromptLabel")->text(), confirm);
+                // The confirmation goes into the entry, not to the button.
+                EXPECT_EQ(QApplication::focusWidget(), LineEntry(page, "SecretEntry"));
+            }
+        }
+    };
+    twoSteps(setup, "2468", SetupPinPage::ConfirmPrompt);
+    ASSERT_TRUE(app.WaitForLocation("//message")) << Location().toStdString();
+    EXPECT_TRUE(RunSync(app.Service<PinService>()->VerifyPinAsync("2468")));
+
+    // The message page's first control is the button that leads to the vault.
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(FocusName(), "HeaderButton");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(app.WaitForLocation("//create-vault")) << Location().toStdString();
+    Settle();
+    twoSteps(app.Shell().CurrentPage(), Password, CreatePasswordPage::ConfirmPromptText);
+    ASSERT_TRUE(app.WaitForLocation("//contacts")) << Location().toStdString();
+    EXPECT_TRUE(vault->IsUnlocked());
+    vault->Lock();
+    EXPECT_TRUE(RunSync(vault->UnlockAsync(Password)));
 }
 
 TEST_F(KeyboardTest, TheFirstEntryOfEachEntryPageHasFocusWhenThePageAppears) {

@@ -131,9 +131,14 @@ TEST(SetupPinPageTest, ATooShortConfirmationKeepsTheFirstPin) {
     EXPECT_EQ(Label(page, "PromptLabel")->text(), SetupPinPage::ConfirmPrompt);
     EXPECT_EQ(Button(page, "SubmitButton")->text(), SetupPinPage::ConfirmButtonText);
 
-    // The return key submits as the button does.
+    // The return key of the entry runs nothing on this page: only the button submits.
     Type(page, "4321");
     PressReturn(page);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Status(page), SetupPinPage::LengthMessage);
+    EXPECT_EQ(Entry(page)->text(), "4321");
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//setup-pin");
+    Click(page, "SubmitButton");
     EXPECT_TRUE(app.WaitForLocation("//message"));
     EXPECT_TRUE(PinMatches(app, "4321"));
 }
@@ -164,6 +169,40 @@ TEST(SetupPinPageTest, AStoreThatRefusesTheWriteShowsTheFailureAndStartsOver) {
     Click(page, "SubmitButton");
     EXPECT_TRUE(app.WaitForLocation("//message"));
     EXPECT_TRUE(PinMatches(app, "2580"));
+}
+
+// The page keeps no first PIN once it is left, before the confirmation or after it: shown
+// again, it starts over, and the first PIN typed before counts for nothing.
+TEST(SetupPinPageTest, LeavingThePageDropsTheFirstPin) {
+    AppHarness app;
+    app.Start();
+    auto* page = WaitForPage<SetupPinPage>(app);
+    ASSERT_NE(page, nullptr);
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "after the PIN was stored" : "before the confirmation");
+        app.GoTo("//setup-pin");
+        Type(page, "4321");
+        Click(page, "SubmitButton");
+        ASSERT_EQ(Label(page, "PromptLabel")->text(), SetupPinPage::ConfirmPrompt);
+        if (confirmed) {
+            Type(page, "4321");
+            Click(page, "SubmitButton");
+            ASSERT_TRUE(app.WaitForLocation("//message"));
+        } else {
+            app.GoTo("//message");
+        }
+        app.GoTo("//setup-pin");
+        EXPECT_EQ(Label(page, "PromptLabel")->text(), SetupPinPage::InitialPrompt);
+        EXPECT_EQ(Button(page, "SubmitButton")->text(), SetupPinPage::InitialButtonText);
+        EXPECT_EQ(Entry(page)->text(), "");
+        // The same PIN again is a first entry, not a confirmation.
+        Type(page, "4321");
+        Click(page, "SubmitButton");
+        EXPECT_EQ(Label(page, "PromptLabel")->text(), SetupPinPage::ConfirmPrompt);
+        EXPECT_EQ(app.Shell().CurrentLocation(), "//setup-pin");
+        EXPECT_EQ(PinMatches(app, "4321"), confirmed);
+        app.GoTo("//message");
+    }
 }
 
 } // namespace

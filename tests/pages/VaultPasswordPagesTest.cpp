@@ -224,18 +224,55 @@ TEST_F(VaultPagesTest, CreateOverAnExistingVaultFileShowsTheVaultsMessageAndStar
     EXPECT_EQ(ReadFileBytes(VaultService::VaultFilePath()), before);
 }
 
-TEST_F(VaultPagesTest, TheReturnKeySubmitsTheCreatePageAsItsButtonDoes) {
+TEST_F(VaultPagesTest, TheReturnKeyRunsNothingOnTheCreatePage) {
     auto* page = OpenCreatePage();
     ASSERT_NE(page, nullptr);
-    Type(Entry(page), RightPassword);
-    QTest::keyClick(Entry(page), Qt::Key_Return);
-    EXPECT_EQ(Prompt(page)->text(), CreatePasswordPage::ConfirmPromptText);
-    EXPECT_EQ(Entry(page)->text(), "");
-    EXPECT_FALSE(Status(page)->isVisible());
-    Type(Entry(page), RightPassword);
-    QTest::keyClick(Entry(page), Qt::Key_Return);
+    for (const bool confirming : {false, true}) {
+        SCOPED_TRACE(confirming ? "confirmation" : "first entry");
+        Type(Entry(page), RightPassword);
+        QTest::keyClick(Entry(page), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Prompt(page)->text(), confirming ? CreatePasswordPage::ConfirmPromptText
+                                                   : CreatePasswordPage::InitialPromptText);
+        EXPECT_EQ(Entry(page)->text(), RightPassword);
+        EXPECT_FALSE(vault->VaultExists());
+        // The button goes on.
+        Click(View<QPushButton>(page, "SubmitButton"));
+    }
     ASSERT_TRUE(app.WaitForLocation("//contacts"));
     EXPECT_TRUE(vault->IsUnlocked());
+}
+
+// The page keeps no first password once it is left, before the confirmation or after the
+// vault was created: shown again, it starts over.
+TEST_F(VaultPagesTest, LeavingTheCreatePageDropsTheFirstPassword) {
+    auto* page = OpenCreatePage();
+    ASSERT_NE(page, nullptr);
+    auto* submit = View<QPushButton>(page, "SubmitButton");
+    for (const bool created : {false, true}) {
+        SCOPED_TRACE(created ? "after the vault was created" : "before the confirmation");
+        app.GoTo("//create-vault");
+        Type(Entry(page), RightPassword);
+        Click(submit);
+        ASSERT_EQ(Prompt(page)->text(), CreatePasswordPage::ConfirmPromptText);
+        if (created) {
+            Type(Entry(page), RightPassword);
+            Click(submit);
+            ASSERT_TRUE(app.WaitForLocation("//contacts"));
+        } else {
+            app.GoTo("//message");
+        }
+        app.GoTo("//create-vault");
+        EXPECT_EQ(Prompt(page)->text(), CreatePasswordPage::InitialPromptText);
+        EXPECT_EQ(submit->text(), CreatePasswordPage::InitialButtonText);
+        EXPECT_EQ(Entry(page)->text(), "");
+        // The same password again is a first entry, not a confirmation.
+        Type(Entry(page), RightPassword);
+        Click(submit);
+        EXPECT_EQ(Prompt(page)->text(), CreatePasswordPage::ConfirmPromptText);
+        EXPECT_EQ(app.Shell().CurrentLocation(), "//create-vault");
+        EXPECT_EQ(vault->VaultExists(), created);
+    }
 }
 
 TEST_F(VaultPagesTest, TwoQuickConfirmationsLeaveAVaultThatOpensWithThePassword) {

@@ -172,8 +172,9 @@ TEST_F(UpdateServiceTest, NullAndMissingMembersStillAnswerANewerBuild) {
          std::nullopt},
         {"null this platform", R"({"Build":2,"Downloads":{"ThisPlatform":null}})", QString(),
          QString(), std::nullopt},
+        // A missing member keeps the entry's empty address, which offers no download.
         {"missing url", R"({"Build":2,"Downloads":{"ThisPlatform":{"Info":"i"}}})", QString(),
-         QString(), std::nullopt},
+         QString(), QString()},
         {"null url", R"({"Build":2,"Downloads":{"ThisPlatform":{"Url":null}}})", QString(),
          QString(), std::nullopt},
         {"only the other platform",
@@ -466,49 +467,54 @@ TEST_F(UpdateServiceTest, TheCallerMayDropTheServiceWhileTheCheckRuns) {
     EXPECT_EQ(info->Build, 4);
 }
 
-TEST(UpdateServiceDownloadUrlTest, AnswersOnlyAnAbsoluteHttpsAddress) {
+TEST(UpdateServiceDownloadUrlTest, MakesOnlyAnAbsoluteHttpsAddressAndSaysWhyNot) {
+    const QString notWeb = UpdateService::NotAWebAddressMessage;
+    const QString notSecure = UpdateService::NotSecureMessage;
     struct Case {
         const char* Url;
-        bool Kept;
+        QString Failure; // empty: the address is made
     };
     const Case cases[] = {
-        {"https://example.com/tovrani.pkg", true},
-        {"https://example.com:8443/a/b?c=d#e", true},
-        {"HTTPS://Example.com/x", true},
-        {"http://example.com/tovrani.pkg", false},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"tovrani-installer://run", false},
-        {"ftp://example.com/x", false},
-        {"https://", false},
-        {"https:/example.com", false},
-        {"https:example.com", false},
-        {"//example.com/x", false},
-        {"/downloads/x", false},
-        {"not an address", false},
-        {" https://example.com/x", false},
-        {"", false},
+        {"https://example.com/tovrani.pkg", {}},
+        {"https://example.com:8443/a/b?c=d#e", {}},
+        {"HTTPS://Example.com/x", {}},
+        {"http://example.com/tovrani.pkg", notSecure},
+        {"file:///etc/passwd", notSecure},
+        {"javascript:alert(1)", notSecure},
+        {"tovrani-installer://run", notSecure},
+        {"ftp://example.com/x", notSecure},
+        {"https://", notWeb},
+        {"https:/example.com", notWeb},
+        {"https:example.com", notWeb},
+        {"//example.com/x", notWeb},
+        {"/downloads/x", notWeb},
+        {"not an address", notWeb},
+        {"https://exa mple.com/%zz", notWeb},
+        {" https://example.com/x", notWeb},
+        {"", notWeb},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Url);
-        UpdateManifest manifest;
-        manifest.Downloads = UpdateDownloads{};
-        manifest.Downloads->ThisPlatform = UpdatePlatformEntry{};
-        manifest.Downloads->ThisPlatform->Url = QString::fromUtf8(c.Url);
-        const std::optional<QString> url = UpdateService::GetDownloadUrl(manifest);
-        EXPECT_EQ(url.has_value(), c.Kept);
-        if (url) {
-            EXPECT_EQ(*url, QString::fromUtf8(c.Url));
+        const QString text = QString::fromUtf8(c.Url);
+        try {
+            const QUrl url = UpdateService::ToDownloadAddress(text);
+            EXPECT_TRUE(c.Failure.isEmpty());
+            EXPECT_EQ(url, QUrl(text));
+            EXPECT_EQ(url.scheme(), "https");
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), c.Failure);
         }
     }
 }
 
-TEST_F(UpdateServiceTest, ANonHttpsDownloadAddressFromTheServerIsDropped) {
+// The manifest's address reaches the callers as it stands; they refuse it when they make it an
+// address to open, where the about page can say why.
+TEST_F(UpdateServiceTest, TheDownloadAddressIsAnsweredAsTheManifestGivesIt) {
     const std::optional<UpdateInfo> info = Check(R"({"Build": 2, "Downloads": {
         "ThisPlatform": {"Url": "file:///tmp/installer.sh"}}})");
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->Build, 2);
-    EXPECT_FALSE(info->DownloadUrl.has_value());
+    EXPECT_EQ(info->DownloadUrl, QStringLiteral("file:///tmp/installer.sh"));
 }
 
 } // namespace

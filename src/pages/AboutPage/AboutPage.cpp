@@ -115,10 +115,9 @@ QCoro::Task<> AboutPage::OnCheckUpdateClicked() {
             if (!self) {
                 co_return;
             }
-            // The service answers an address only when it is an absolute https one, so
-            // nothing from the network can make the system open a file or run a program.
             if (accepted && info->DownloadUrl && !info->DownloadUrl->isEmpty()) {
-                const QUrl address(*info->DownloadUrl, QUrl::StrictMode);
+                // An address that is no https web address fails the check, saying so.
+                const QUrl address = UpdateService::ToDownloadAddress(*info->DownloadUrl);
                 // Whether the system opened it is not read.
                 co_await Launcher::Default().OpenAsync(address);
                 if (!self) {

@@ -65,13 +65,13 @@ void ContactDetailPage::OnAppearing() {
 }
 
 QCoro::Task<> ContactDetailPage::OnCopyKeyClicked() {
+    QPointer<ContactDetailPage> self(this);
     if (!_contact) {
         co_return;
     }
-    const PageActions actions = _actions;
     // The stored key, whatever the editor shows.
-    if (co_await actions.CopyAsync(_contact->Key)) {
-        actions.ShowStatus(CopyConfirmation, StatusTone::Success);
+    if (co_await _actions.CopyAsync(_contact->Key) && self) {
+        ShowStatus(CopyConfirmation);
     }
 }
 
@@ -99,11 +99,16 @@ QCoro::Task<> ContactDetailPage::OnDeleteClicked() {
     const PageActions actions = _actions;
     const QString name = _contact->Name;
     const QString message = DeleteMessageStart + name + DeleteMessageEnd;
-    const std::optional<bool> accepted = co_await actions.TryAsync(
-        DisplayDestructiveAlertAsync(DeleteTitle, message, DeleteAcceptText, DeleteCancelText));
-    if (!self || !accepted || !*accepted) {
+    const Alert alert{DeleteTitle, message, DeleteAcceptText, DeleteCancelText,
+                      AlertKind::Destructive};
+    if (!co_await actions.AskAsync(alert) || !self) {
         co_return;
     }
     // Goes back whether or not the vault still held the contact.
     co_await actions.RunThenGoToAsync(_vault->DeleteAsync(name), Routes::Back);
+}
+
+void ContactDetailPage::ShowStatus(const QString& message) {
+    // One colour for every status of this page.
+    _actions.ShowStatus(message, StatusTone::Success);
 }

@@ -48,6 +48,7 @@ private:
     QCoro::Task<> OnDeleteClicked();
     // Hands the contact to the route's page; the two share buttons differ by route.
     QCoro::Task<> ShareAsync(QString route);
+    void ShowStatus(const QString& message);
 
     std::unique_ptr<Ui::ContactDetailPage> ui;
     PageActions _actions;

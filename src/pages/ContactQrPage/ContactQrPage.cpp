@@ -40,7 +40,7 @@ void ContactQrPage::OnAppearing() {
         const QString name = SharedValue(ContactName);
         const QString key = SharedValue(ContactKey);
         if (name.isEmpty() || key.isEmpty()) {
-            _actions.ShowStatus(MissingCardText, StatusTone::Error);
+            ShowError(MissingCardText);
             return;
         }
         ui->NameLabel->setText(SharedTexts::CardNamePrefix + name);
@@ -49,8 +49,12 @@ void ContactQrPage::OnAppearing() {
         ui->QrImage->setPixmap(QPixmap::fromImage(
             image.scaled(ImageSide, ImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     } catch (const std::exception& error) {
-        _actions.ShowStatus(ErrorPrefix + QString::fromUtf8(error.what()), StatusTone::Error);
+        ShowError(ErrorPrefix + QString::fromUtf8(error.what()));
     }
+}
+
+void ContactQrPage::ShowError(const QString& message) {
+    _actions.ShowStatus(message, StatusTone::Error);
 }
 
 QCoro::Task<> ContactQrPage::OnBackClicked() {

@@ -40,6 +40,7 @@ protected:
     void OnAppearing() override;
 
 private:
+    void ShowError(const QString& message);
     QCoro::Task<> OnBackClicked();
 
     std::unique_ptr<Ui::ContactQrPage> ui;

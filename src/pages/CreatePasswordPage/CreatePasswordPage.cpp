@@ -23,7 +23,7 @@ const QString CreatePasswordPage::LengthMessage =
     QStringLiteral("The password must be 4 to 12 characters long.");
 
 CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
-    : _firstPassword(), ui(std::make_unique<Ui::CreatePasswordPage>()) {
+    : ui(std::make_unique<Ui::CreatePasswordPage>()) {
     ui->setupUi(this);
     _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
     SetTitle(TitleText);
@@ -38,46 +38,49 @@ CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
     ui->SubmitButton->setText(InitialButtonText);
     // The return key of the entry runs nothing on this page.
     connect(ui->SubmitButton, &QPushButton::clicked, this, &CreatePasswordPage::OnSubmitClicked);
-    SubmitOnReturn(ui->SecretEntry, ui->SubmitButton);
+    _steps.emplace(_firstPassword, _confirming,
+                   TwoStepEntry::Views{ui->PromptLabel, ui->SecretEntry, ui->SubmitButton},
+                   TwoStepTexts{InitialPromptText, ConfirmPromptText, InitialButtonText,
+                                ConfirmButtonText, LengthMessage, SharedTexts::MismatchMessage,
+                                MinimumLength, MaximumLength},
+                   TwoStepErrorLine{[this](const QString& message) { ShowError(message); },
+                                    [this] { _actions.HideStatus(); }});
     _vault = std::move(vault);
 }
 
 CreatePasswordPage::~CreatePasswordPage() = default;
 
+void CreatePasswordPage::OnDisappearing() {
+    Reset();
+}
+
 QCoro::Task<> CreatePasswordPage::OnSubmitClicked() {
     QPointer<CreatePasswordPage> self(this);
     const PageActions actions = _actions;
-    const QString password = ui->SecretEntry->text().trimmed();
-    if (password.size() < MinimumLength || password.size() > MaximumLength) {
-        actions.ShowStatus(LengthMessage, StatusTone::Error);
-        co_return;
-    }
-    if (!_confirming) {
-        _firstPassword = password;
-        _confirming = true;
-        ui->PromptLabel->setText(ConfirmPromptText);
-        ui->SecretEntry->clear();
-        ui->SubmitButton->setText(ConfirmButtonText);
-        actions.HideStatus();
-        co_return;
-    }
-    if (password != _firstPassword) {
-        actions.ShowStatus(SharedTexts::MismatchMessage, StatusTone::Error);
-        Reset();
+    const std::optional<QString> password = _steps->Submit();
+    if (!password) {
         co_return;
     }
     // The vault's and the shell's messages never carry the password.
-    if (!co_await actions.RunThenGoToAsync(_vault->CreateAsync(password),
-                                           Routes::Absolute(Routes::Contacts)) &&
-        self) {
+    if (!co_await actions.TryAsync(_vault->CreateAsync(*password))) {
+        if (self) {
+            Reset();
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    _steps->DropFirst();
+    if (!co_await actions.GoToAsync(Routes::Absolute(Routes::Contacts)) && self) {
         Reset();
     }
 }
 
 void CreatePasswordPage::Reset() {
-    _confirming = false;
-    _firstPassword.clear();
-    ui->PromptLabel->setText(InitialPromptText);
-    ui->SecretEntry->clear();
-    ui->SubmitButton->setText(InitialButtonText);
+    _steps->Reset();
+}
+
+void CreatePasswordPage::ShowError(const QString& message) {
+    _actions.ShowStatus(message, StatusTone::Error);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/SecretBytes.h"
 #include "pages/PageActions.h"
+#include "pages/TwoStepEntry.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class VaultService;
 
@@ -14,6 +17,8 @@ class CreatePasswordPage;
 }
 
 // Takes a new vault password twice (entry, then confirmation) and creates the vault with it.
+// The first password is dropped once the vault is created, on a start over and when the page
+// is left, which also starts the entry over.
 class CreatePasswordPage : public ContentPage {
     Q_OBJECT
 public:
@@ -30,13 +35,18 @@ public:
     explicit CreatePasswordPage(std::shared_ptr<VaultService> vault);
     ~CreatePasswordPage() override;
 
+protected:
+    void OnDisappearing() override;
+
 private:
     QCoro::Task<> OnSubmitClicked();
     void Reset();
+    void ShowError(const QString& message);
 
-    QString _firstPassword;
+    SecretBytes _firstPassword;
     std::unique_ptr<Ui::CreatePasswordPage> ui;
     PageActions _actions;
     std::shared_ptr<VaultService> _vault;
     bool _confirming = false;
+    std::optional<TwoStepEntry> _steps;
 };

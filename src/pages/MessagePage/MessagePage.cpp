@@ -80,8 +80,7 @@ MessagePage::MessagePage(std::shared_ptr<TextCipherService> cipher,
     connect(ui->HeaderButton, &QPushButton::clicked, this, &MessagePage::OnHeaderButtonClicked);
     connect(ui->ContactPicker, &QComboBox::currentIndexChanged, this,
             &MessagePage::OnContactSelected);
-    connect(ui->VaultActionButton, &QPushButton::clicked, this,
-            &MessagePage::OnHeaderButtonClicked);
+    connect(ui->VaultActionButton, &QPushButton::clicked, this, &MessagePage::OnVaultActionClicked);
     connect(ui->LinkButton, &QPushButton::clicked, this, &MessagePage::OnLinkButtonClicked);
     connect(ui->EncryptButton, &QPushButton::clicked, this, &MessagePage::OnEncryptClicked);
     connect(ui->DecryptButton, &QPushButton::clicked, this, &MessagePage::OnDecryptClicked);
@@ -230,6 +229,14 @@ QCoro::Task<> MessagePage::OnCopyClicked() {
 }
 
 QCoro::Task<> MessagePage::OnHeaderButtonClicked() {
+    co_await GoToContactsOrSetup();
+}
+
+QCoro::Task<> MessagePage::OnVaultActionClicked() {
+    co_await GoToContactsOrSetup();
+}
+
+QCoro::Task<> MessagePage::GoToContactsOrSetup() {
     // The vault's state now, not the one of the last refresh.
     const QString route = VaultGateRoute(*_vault).value_or(Routes::Contacts);
     co_await _actions.GoToAsync(Routes::Absolute(route));

@@ -66,8 +66,10 @@ private:
     void OnEncryptClicked();
     void OnDecryptClicked();
     QCoro::Task<> OnCopyClicked();
-    // The header button and the vault button: the contacts, or first the vault gate's page.
     QCoro::Task<> OnHeaderButtonClicked();
+    QCoro::Task<> OnVaultActionClicked();
+    // The vault gate of both: the contacts, or first the page that creates or opens the vault.
+    QCoro::Task<> GoToContactsOrSetup();
     QCoro::Task<> OnLinkButtonClicked();
 
     QList<std::shared_ptr<Contact>> _contacts;

@@ -53,8 +53,8 @@ NewContactPage::NewContactPage(std::shared_ptr<VaultService> vault)
     connect(ui->SaveButton, &QPushButton::clicked, this, &NewContactPage::OnSaveClicked);
     connect(ui->SendCardButton, &QPushButton::clicked, this, &NewContactPage::OnSendCardClicked);
     connect(ui->ShowQrButton, &QPushButton::clicked, this, &NewContactPage::OnShowQrClicked);
-    SubmitOnReturn(ui->NameEntry, ui->SaveButton);
-    SubmitOnReturn(ui->NoteEntry, ui->SaveButton);
+    // Return in the name and note entries runs nothing: saving at once would store the
+    // generated key before the shared one is pasted.
     _vault = std::move(vault);
     ui->KeyEditor->setPlainText(VaultService::GenerateKey());
 }
@@ -63,18 +63,19 @@ NewContactPage::~NewContactPage() = default;
 
 void NewContactPage::OnNewKeyClicked() {
     ui->KeyEditor->setPlainText(VaultService::GenerateKey());
-    _actions.ShowStatus(NewKeyConfirmation, StatusTone::Success);
+    ShowStatus(NewKeyConfirmation, false);
 }
 
 QCoro::Task<> NewContactPage::OnCopyKeyClicked() {
+    QPointer<NewContactPage> self(this);
     const PageActions actions = _actions;
     const QString key = ui->KeyEditor->toPlainText();
     if (key.trimmed().isEmpty()) {
         co_return;
     }
     // Copied exactly as it stands, surrounding blanks and line breaks included.
-    if (co_await actions.CopyAsync(key)) {
-        actions.ShowStatus(CopyConfirmation, StatusTone::Success);
+    if (co_await actions.CopyAsync(key) && self) {
+        ShowStatus(CopyConfirmation, false);
     }
 }
 
@@ -82,11 +83,11 @@ QCoro::Task<> NewContactPage::OnSaveClicked() {
     const QString name = ui->NameEntry->text().trimmed();
     const QString key = ui->KeyEditor->toPlainText().trimmed();
     if (name.isEmpty()) {
-        _actions.ShowStatus(NameMissingMessage, StatusTone::Error);
+        ShowStatus(NameMissingMessage, true);
         co_return;
     }
     if (key.isEmpty()) {
-        _actions.ShowStatus(KeyMissingMessage, StatusTone::Error);
+        ShowStatus(KeyMissingMessage, true);
         co_return;
     }
     auto contact = std::make_shared<Contact>();
@@ -99,7 +100,7 @@ QCoro::Task<> NewContactPage::OnSaveClicked() {
     const PageActions actions = _actions;
     const std::shared_ptr<VaultService> vault = _vault;
     // Declined: the stored contact and this page stay as they are.
-    if (!co_await ConfirmReplaceAsync(actions, vault, name)) {
+    if (!co_await ConfirmReplaceAsync(actions, vault, name, key)) {
         co_return;
     }
     contact->CreatedAt = UtcDateTime::Now();
@@ -130,8 +131,12 @@ bool NewContactPage::TryGetInputs(QString& name, QString& key) {
     name = ui->NameEntry->text().trimmed();
     key = ui->KeyEditor->toPlainText().trimmed();
     if (name.isEmpty() || key.isEmpty()) {
-        _actions.ShowStatus(MissingInputMessage, StatusTone::Error);
+        ShowStatus(MissingInputMessage, true);
         return false;
     }
     return true;
+}
+
+void NewContactPage::ShowStatus(const QString& message, bool isError) {
+    _actions.ShowStatus(message, isError ? StatusTone::Error : StatusTone::Success);
 }

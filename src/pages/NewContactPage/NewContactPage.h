@@ -43,6 +43,7 @@ private:
     // Hands the name and key to the route's page; the two share buttons differ by route.
     QCoro::Task<> ShareAsync(QString route);
     bool TryGetInputs(QString& name, QString& key);
+    void ShowStatus(const QString& message, bool isError);
 
     std::unique_ptr<Ui::NewContactPage> ui;
     PageActions _actions;

@@ -45,7 +45,6 @@ ReceiveContactPage::ReceiveContactPage(std::shared_ptr<IContactExchange> exchang
     ui->CancelButton->setText(SharedTexts::CancelText);
     connect(ui->SaveButton, &QPushButton::clicked, this, &ReceiveContactPage::OnSaveClicked);
     connect(ui->CancelButton, &QPushButton::clicked, this, &ReceiveContactPage::OnCancelClicked);
-    SubmitOnReturn(ui->NameEntry, ui->SaveButton);
     SetCancelButton(ui->CancelButton);
     _exchange = std::move(exchange);
     _vault = std::move(vault);
@@ -102,7 +101,7 @@ QCoro::Task<> ReceiveContactPage::AppearingAsync() {
 void ReceiveContactPage::OnCardReceived(const ContactCard& card) {
     // Receiving goes on: a later card replaces this one, an edited name included.
     _receivedCard = card;
-    _actions.ShowStatus(CardReceivedText, StatusTone::Success);
+    ShowStatus(CardReceivedText, false);
     ui->CardNameLabel->setText(SharedTexts::ReceivedCardNamePrefix + card.Name);
     ui->NameEntry->setText(card.Name);
     ui->ResultPanel->show();
@@ -110,7 +109,7 @@ void ReceiveContactPage::OnCardReceived(const ContactCard& card) {
 }
 
 void ReceiveContactPage::OnReceiveError(const QString& message) {
-    _actions.ShowStatus(message, StatusTone::Error);
+    ShowStatus(message, true);
 }
 
 QCoro::Task<> ReceiveContactPage::OnSaveClicked() {
@@ -126,8 +125,12 @@ QCoro::Task<> ReceiveContactPage::OnCancelClicked() {
     co_await _actions.GoToAsync(Routes::Back);
 }
 
+void ReceiveContactPage::ShowStatus(const QString& message, bool isError) {
+    _actions.ShowStatus(message, isError ? StatusTone::Error : StatusTone::Success);
+}
+
 void ReceiveContactPage::ShowError(const QString& message) {
-    _actions.ShowStatus(message, StatusTone::Error);
+    ShowStatus(message, true);
     ui->BusyIndicator->SetIsRunning(false);
     // Stopped: the instruction to wait with the devices close no longer holds.
     ui->ExplanationLabel->hide();

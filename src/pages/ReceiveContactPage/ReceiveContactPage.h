@@ -45,6 +45,7 @@ private:
     QCoro::Task<> AppearingAsync();
     void OnCardReceived(const ContactCard& card);
     void OnReceiveError(const QString& message);
+    void ShowStatus(const QString& message, bool isError);
     // Shows the text in the error tone, stops the busy indicator and drops the instruction.
     void ShowError(const QString& message);
 

@@ -41,7 +41,6 @@ ScanContactPage::ScanContactPage(std::shared_ptr<VaultService> vault)
             &ScanContactPage::OnBarcodesDetected, Qt::DirectConnection);
     connect(ui->SaveButton, &QPushButton::clicked, this, &ScanContactPage::OnSaveClicked);
     connect(ui->CancelButton, &QPushButton::clicked, this, &ScanContactPage::OnCancelClicked);
-    SubmitOnReturn(ui->NameEntry, ui->SaveButton);
     SetCancelButton(ui->CancelButton);
     _vault = std::move(vault);
 

@@ -37,47 +37,51 @@ SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
     ui->SecretEntry->setProperty(PinTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->SubmitButton->setText(InitialButtonText);
 
+    // The return key of the entry runs nothing on this page.
     connect(ui->SubmitButton, &QPushButton::clicked, this, &SetupPinPage::OnSubmitClicked);
-    SubmitOnReturn(ui->SecretEntry, ui->SubmitButton);
+    _steps.emplace(_firstPin, _confirming,
+                   TwoStepEntry::Views{ui->PromptLabel, ui->SecretEntry, ui->SubmitButton},
+                   TwoStepTexts{InitialPrompt, ConfirmPrompt, InitialButtonText, ConfirmButtonText,
+                                LengthMessage, SharedTexts::MismatchMessage, MinimumLength,
+                                MaximumLength},
+                   TwoStepErrorLine{[this](const QString& message) { ShowError(message); },
+                                    [this] { _actions.HideStatus(); }});
 
     _pinService = std::move(pinService);
 }
 
 SetupPinPage::~SetupPinPage() = default;
 
+void SetupPinPage::OnDisappearing() {
+    Reset();
+}
+
 QCoro::Task<> SetupPinPage::OnSubmitClicked() {
     QPointer<SetupPinPage> self(this);
     const PageActions actions = _actions;
-    const QString pin = ui->SecretEntry->text().trimmed();
-    if (pin.size() < MinimumLength || pin.size() > MaximumLength) {
-        actions.ShowStatus(LengthMessage, StatusTone::Error);
+    const std::optional<QString> pin = _steps->Submit();
+    if (!pin) {
         co_return;
     }
-    if (!_confirming) {
-        _firstPin = pin;
-        _confirming = true;
-        ui->PromptLabel->setText(ConfirmPrompt);
-        ui->SecretEntry->clear();
-        ui->SubmitButton->setText(ConfirmButtonText);
-        actions.HideStatus();
+    if (!co_await actions.TryAsync(_pinService->SetPinAsync(*pin))) {
+        if (self) {
+            Reset();
+        }
         co_return;
     }
-    if (pin != _firstPin) {
-        actions.ShowStatus(SharedTexts::MismatchMessage, StatusTone::Error);
-        Reset();
+    if (!self) {
         co_return;
     }
-    if (!co_await actions.RunThenGoToAsync(_pinService->SetPinAsync(pin),
-                                           Routes::Absolute(Routes::Message)) &&
-        self) {
+    _steps->DropFirst();
+    if (!co_await actions.GoToAsync(Routes::Absolute(Routes::Message)) && self) {
         Reset();
     }
 }
 
+void SetupPinPage::ShowError(const QString& message) {
+    _actions.ShowStatus(message, StatusTone::Error);
+}
+
 void SetupPinPage::Reset() {
-    _confirming = false;
-    _firstPin.clear();
-    ui->PromptLabel->setText(InitialPrompt);
-    ui->SecretEntry->clear();
-    ui->SubmitButton->setText(InitialButtonText);
+    _steps->Reset();
 }

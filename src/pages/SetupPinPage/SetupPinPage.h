@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/SecretBytes.h"
 #include "pages/PageActions.h"
+#include "pages/TwoStepEntry.h"
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class PinService;
 
@@ -14,6 +17,8 @@ class SetupPinPage;
 }
 
 // Takes a new PIN of 4 to 6 characters in two steps, entry and confirmation, and stores it.
+// The first PIN is dropped once the PIN is stored, on a start over and when the page is left,
+// which also starts the entry over.
 class SetupPinPage : public ContentPage {
     Q_OBJECT
 public:
@@ -32,13 +37,18 @@ public:
     explicit SetupPinPage(std::shared_ptr<PinService> pinService);
     ~SetupPinPage() override;
 
+protected:
+    void OnDisappearing() override;
+
 private:
     QCoro::Task<> OnSubmitClicked();
+    void ShowError(const QString& message);
     void Reset();
 
-    QString _firstPin;
+    SecretBytes _firstPin;
     std::unique_ptr<Ui::SetupPinPage> ui;
     PageActions _actions;
     std::shared_ptr<PinService> _pinService;
     bool _confirming = false;
+    std::optional<TwoStepEntry> _steps;
 };

@@ -7,6 +7,7 @@
 #include "pages/PinTexts.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
+#include "pages/WrongEntryCount.h"
 #include "services/LockTexts.h"
 #include "services/PinService.h"
 #include "toolkit/Application.h"
@@ -51,7 +52,8 @@ UnlockPage::UnlockPage(std::shared_ptr<PinService> pinService)
     ui->BiometricButton->setText(BiometricText);
     ui->ResetButton->setText(ResetText);
 
-    connect(ui->SecretEntry, &QLineEdit::returnPressed, this, &UnlockPage::OnUnlockClicked);
+    // The entry's return key unlocks as the button does; it is the page's only such key.
+    connect(ui->SecretEntry, &QLineEdit::returnPressed, this, &UnlockPage::OnPinCompleted);
     connect(ui->UnlockButton, &QPushButton::clicked, this, &UnlockPage::OnUnlockClicked);
     connect(ui->BiometricButton, &QPushButton::clicked, this, &UnlockPage::OnBiometricClicked);
     connect(ui->ResetButton, &QPushButton::clicked, this, &UnlockPage::OnResetClicked);
@@ -80,7 +82,7 @@ QCoro::Task<> UnlockPage::InitializeAsync() {
         if (!self || !hasPin) {
             co_return;
         }
-        co_await OnBiometricClicked();
+        co_await UnlockWithBiometricsAsync();
     } catch (const std::exception&) {
         if (self) {
             ui->BiometricButton->setVisible(false);
@@ -89,11 +91,24 @@ QCoro::Task<> UnlockPage::InitializeAsync() {
 }
 
 QCoro::Task<> UnlockPage::OnUnlockClicked() {
+    co_await UnlockWithPinAsync();
+}
+
+QCoro::Task<> UnlockPage::OnPinCompleted() {
+    co_await UnlockWithPinAsync();
+}
+
+QCoro::Task<> UnlockPage::OnBiometricClicked() {
+    co_await UnlockWithBiometricsAsync();
+}
+
+QCoro::Task<> UnlockPage::UnlockWithPinAsync() {
     QPointer<UnlockPage> self(this);
     const PageActions actions = _actions;
     const QString pin = ui->SecretEntry->text().trimmed();
     if (pin.isEmpty()) {
-        actions.ShowStatus(LockTexts::FallbackTitle, StatusTone::Error);
+        // Neither checked nor counted.
+        ShowError(LockTexts::FallbackTitle);
         co_return;
     }
     const std::optional<bool> matches = co_await actions.TryAsync(_pinService->VerifyPinAsync(pin));
@@ -104,15 +119,10 @@ QCoro::Task<> UnlockPage::OnUnlockClicked() {
         co_await actions.GoToAsync(Routes::Absolute(Routes::Message));
         co_return;
     }
-    ++_failedAttempts;
-    actions.ShowStatus(WrongPinText + QString::number(_failedAttempts) +
-                           SharedTexts::WrongEntryClosing,
-                       StatusTone::Error);
-    ui->SecretEntry->clear();
-    if (_failedAttempts < LockoutAttempts) {
+    if (!CountWrongEntry(_failedAttempts, ui->SecretEntry, WrongPinText, LockoutText,
+                         [this](const QString& message) { ShowError(message); })) {
         co_return;
     }
-    actions.ShowStatus(LockoutText, StatusTone::Error);
     if (!co_await actions.TryAsync(Delay::WaitAsync(std::chrono::milliseconds(LockoutDelayMs)))) {
         co_return;
     }
@@ -121,7 +131,7 @@ QCoro::Task<> UnlockPage::OnUnlockClicked() {
     }
 }
 
-QCoro::Task<> UnlockPage::OnBiometricClicked() {
+QCoro::Task<> UnlockPage::UnlockWithBiometricsAsync() {
     QPointer<UnlockPage> self(this);
     const PageActions actions = _actions;
     const std::shared_ptr<PinService> pinService = _pinService;
@@ -132,7 +142,7 @@ QCoro::Task<> UnlockPage::OnBiometricClicked() {
             co_return;
         }
         if (!confirmed) {
-            actions.ShowStatus(BiometricFailedText, StatusTone::Error);
+            ShowError(BiometricFailedText);
             co_return;
         }
         // A confirmed check opens the application only over a PIN that is set; without one
@@ -147,7 +157,7 @@ QCoro::Task<> UnlockPage::OnBiometricClicked() {
         failure = QString::fromUtf8(error.what());
     }
     if (self) {
-        actions.ShowStatus(BiometricErrorPrefix + failure, StatusTone::Error);
+        ShowError(BiometricErrorPrefix + failure);
     }
 }
 
@@ -155,14 +165,9 @@ QCoro::Task<> UnlockPage::OnResetClicked() {
     QPointer<UnlockPage> self(this);
     const PageActions actions = _actions;
     const std::shared_ptr<PinService> pinService = _pinService;
-    try {
-        const bool accepted = co_await DisplayDestructiveAlertAsync(
-            ResetTitle, ResetMessage, ResetAccept, LockTexts::CancelTitle);
-        if (!self || !accepted) {
-            co_return;
-        }
-    } catch (const std::exception&) {
-        // An alert that cannot be shown was not accepted.
+    const Alert alert{ResetTitle, ResetMessage, ResetAccept, LockTexts::CancelTitle,
+                      AlertKind::Destructive};
+    if (!co_await actions.AskAsync(alert) || !self) {
         co_return;
     }
     try {
@@ -175,4 +180,8 @@ QCoro::Task<> UnlockPage::OnResetClicked() {
     if (self) {
         co_await actions.GoToAsync(Routes::Absolute(Routes::SetupPin));
     }
+}
+
+void UnlockPage::ShowError(const QString& message) {
+    _actions.ShowStatus(message, StatusTone::Error);
 }

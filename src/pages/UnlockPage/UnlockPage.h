@@ -34,7 +34,6 @@ public:
     // A third secure-storage entry that the reset clears; nothing else uses it.
     static const QString ResetExtraKey;
 
-    static constexpr qint32 LockoutAttempts = 5;
     static constexpr int LockoutDelayMs = 2000;
 
     explicit UnlockPage(std::shared_ptr<PinService> pinService);
@@ -42,11 +41,15 @@ public:
 
 private:
     QCoro::Task<> InitializeAsync();
-    // Also the entry's return key.
     QCoro::Task<> OnUnlockClicked();
-    // Also the automatic check when the page is made.
+    // The entry's return key.
+    QCoro::Task<> OnPinCompleted();
     QCoro::Task<> OnBiometricClicked();
+    QCoro::Task<> UnlockWithPinAsync();
+    // Also the automatic check when the page is made.
+    QCoro::Task<> UnlockWithBiometricsAsync();
     QCoro::Task<> OnResetClicked();
+    void ShowError(const QString& message);
 
     std::unique_ptr<Ui::UnlockPage> ui;
     PageActions _actions;

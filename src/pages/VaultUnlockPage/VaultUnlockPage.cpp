@@ -5,6 +5,7 @@
 #include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
+#include "pages/WrongEntryCount.h"
 #include "services/LockTexts.h"
 #include "services/VaultService.h"
 #include "ui_VaultUnlockPage.h"
@@ -36,6 +37,7 @@ VaultUnlockPage::VaultUnlockPage(std::shared_ptr<VaultService> vault)
     ui->SecretEntry->setProperty("Keyboard", SharedTexts::KeyboardKind);
     ui->UnlockButton->setText(SharedTexts::UnlockText);
     ui->CancelButton->setText(SharedTexts::BackText);
+    // The entry's return key unlocks as the button does; it is the page's only such key.
     connect(ui->SecretEntry, &QLineEdit::returnPressed, this, &VaultUnlockPage::OnUnlockClicked);
     connect(ui->UnlockButton, &QPushButton::clicked, this, &VaultUnlockPage::OnUnlockClicked);
     connect(ui->CancelButton, &QPushButton::clicked, this, &VaultUnlockPage::OnCancelClicked);
@@ -51,7 +53,7 @@ QCoro::Task<> VaultUnlockPage::OnUnlockClicked() {
     const QString password = ui->SecretEntry->text().trimmed();
     if (password.isEmpty()) {
         // Neither tried nor counted.
-        actions.ShowStatus(LockTexts::FallbackTitle, StatusTone::Error);
+        ShowError(LockTexts::FallbackTitle);
         co_return;
     }
     // A failure is not counted; the vault's and the shell's messages never carry the password.
@@ -66,15 +68,10 @@ QCoro::Task<> VaultUnlockPage::OnUnlockClicked() {
         co_await actions.GoToAsync(Routes::Absolute(Routes::Contacts));
         co_return;
     }
-    ++_failedAttempts;
-    actions.ShowStatus(WrongPasswordText + QString::number(_failedAttempts) +
-                           SharedTexts::WrongEntryClosing,
-                       StatusTone::Error);
-    ui->SecretEntry->clear();
-    if (_failedAttempts < LockoutAttempts) {
+    if (!CountWrongEntry(_failedAttempts, ui->SecretEntry, WrongPasswordText, LockoutMessage,
+                         [this](const QString& message) { ShowError(message); })) {
         co_return;
     }
-    actions.ShowStatus(LockoutMessage, StatusTone::Error);
     if (co_await actions.TryAsync(Delay::WaitAsync(LockoutPause)) && self) {
         co_await actions.GoToAsync(Routes::Absolute(Routes::Message));
     }
@@ -83,4 +80,8 @@ QCoro::Task<> VaultUnlockPage::OnUnlockClicked() {
 QCoro::Task<> VaultUnlockPage::OnCancelClicked() {
     // The entry, the error line and the count stay as they are.
     co_await _actions.GoToAsync(Routes::Absolute(Routes::Message));
+}
+
+void VaultUnlockPage::ShowError(const QString& message) {
+    _actions.ShowStatus(message, StatusTone::Error);
 }

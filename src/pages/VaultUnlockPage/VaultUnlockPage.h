@@ -25,7 +25,6 @@ public:
     static const QString ExplanationText;
     static const QString WrongPasswordText;
     static const QString LockoutMessage;
-    static constexpr int LockoutAttempts = 5;
     static constexpr std::chrono::milliseconds LockoutPause{1500};
 
     explicit VaultUnlockPage(std::shared_ptr<VaultService> vault);
@@ -35,6 +34,7 @@ private:
     // Also the entry's return key.
     QCoro::Task<> OnUnlockClicked();
     QCoro::Task<> OnCancelClicked();
+    void ShowError(const QString& message);
 
     std::unique_ptr<Ui::VaultUnlockPage> ui;
     PageActions _actions;

@@ -1,0 +1,57 @@
+#include "pages/TwoStepEntry.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <utility>
+
+namespace {
+// The text's UTF-16 code units, so that equal bytes mean equal texts, lone surrogates too.
+SecretBytes CodeUnits(const QString& text) {
+    return SecretBytes(reinterpret_cast<const unsigned char*>(text.constData()),
+                       static_cast<std::size_t>(text.size()) * sizeof(QChar));
+}
+} // namespace
+
+TwoStepEntry::TwoStepEntry(SecretBytes& first, bool& confirming, Views views, TwoStepTexts texts,
+                           TwoStepErrorLine errorLine)
+    : _first(first), _confirming(confirming), _views(views), _texts(std::move(texts)),
+      _errorLine(std::move(errorLine)) {}
+
+std::optional<QString> TwoStepEntry::Submit() {
+    const QString secret = _views.Entry->text().trimmed();
+    // Pressed from the keyboard, the button has the focus; what is typed next belongs in the
+    // entry, whatever this step leads to.
+    _views.Entry->setFocus(Qt::OtherFocusReason);
+    if (secret.size() < _texts.MinimumLength || secret.size() > _texts.MaximumLength) {
+        _errorLine.Show(_texts.LengthMessage);
+        return std::nullopt;
+    }
+    if (!_confirming) {
+        _first = CodeUnits(secret);
+        _confirming = true;
+        _views.Prompt->setText(_texts.ConfirmPrompt);
+        _views.Entry->clear();
+        _views.Button->setText(_texts.ConfirmButton);
+        _errorLine.Hide();
+        return std::nullopt;
+    }
+    if (!(CodeUnits(secret) == _first)) {
+        _errorLine.Show(_texts.MismatchMessage);
+        Reset();
+        return std::nullopt;
+    }
+    return secret;
+}
+
+void TwoStepEntry::Reset() {
+    _confirming = false;
+    DropFirst();
+    _views.Prompt->setText(_texts.InitialPrompt);
+    _views.Entry->clear();
+    _views.Button->setText(_texts.InitialButton);
+}
+
+void TwoStepEntry::DropFirst() {
+    _first.Clear();
+}
