@@ -324,6 +324,27 @@ TEST_F(ContactPagesTest, SaveOverAStoredContactAsksAndOnlyAcceptingReplacesIt) {
     }
 }
 
+// Saving the key already stored under the name loses nothing, so nothing is asked: the note
+// and the name's letter case change, the key stays.
+TEST_F(ContactPagesTest, SavingTheStoredKeyAgainAsksNothing) {
+    const QString key = QStringLiteral("c2FtZSBrZXkgb2YgQW5uYQ==");
+    Store("Anna", key, QStringLiteral("old note"));
+    auto* page = OpenNewContact();
+    ASSERT_NE(page, nullptr);
+    TypeInto(LineEntry(page, "NameEntry"), "anna");
+    TypeInto(LineEntry(page, "NoteEntry"), "new note");
+    TypeKey(page, "  " + key + "  ");
+    ClickButton(page, "SaveButton");
+    ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
+    ASSERT_EQ(vault->GetAll().size(), 1);
+    const auto stored = vault->Get("Anna");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Name, "anna");
+    EXPECT_EQ(stored->Key, key);
+    EXPECT_EQ(stored->Note, QStringLiteral("new note"));
+}
+
 TEST_F(ContactPagesTest, SaveWithALockedVaultShowsTheFailureAndKeepsThePage) {
     auto* page = OpenNewContact();
     ASSERT_NE(page, nullptr);

@@ -445,6 +445,24 @@ TEST_F(ContactQrPagesTest, SavingTrimsTheNameAndReplacesAContactOfTheSameNameIgn
     EXPECT_TRUE(all.first()->Note->startsWith(ScanContactPage::NotePrefix));
 }
 
+// The same card scanned again loses nothing: it is saved without a question.
+TEST_F(ContactQrPagesTest, SavingTheStoredKeyAgainAsksNothing) {
+    auto stored = std::make_shared<Contact>();
+    stored->Name = "Anna";
+    stored->Key = "c3RvcmVkIGtleQ==";
+    stored->Note = "old note";
+    RunSync(vault->AddOrUpdateAsync(stored));
+    ScanContactPage* page = OpenScanPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowToCamera(page, CardCode({"Anna", "c3RvcmVkIGtleQ=="})));
+    ClickButton(page, "SaveButton");
+    ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
+    ASSERT_EQ(vault->GetAll().size(), 1);
+    EXPECT_EQ(vault->Get("Anna")->Key, "c3RvcmVkIGtleQ==");
+    EXPECT_TRUE(vault->Get("Anna")->Note->startsWith(ScanContactPage::NotePrefix));
+}
+
 // Saving a scanned card over a stored contact asks first: accepting replaces it; keeping leaves
 // the vault file byte for byte and the page with its card as it was.
 TEST_F(ContactQrPagesTest, SavingOverAStoredContactAsksAndOnlyAcceptingReplacesIt) {

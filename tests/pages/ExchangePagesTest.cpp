@@ -307,6 +307,24 @@ TEST_F(ExchangePagesTest, EachReceivedCardReplacesTheLastAndTheSavedContactRepla
     EXPECT_EQ(exchange->StopReceivingCount, 1);
 }
 
+// The same card received again loses nothing: it is saved without a question.
+TEST_F(ExchangePagesTest, SavingTheStoredKeyAgainAsksNothing) {
+    Start();
+    auto stored = std::make_shared<Contact>();
+    stored->Name = "Anna";
+    stored->Key = KeyA;
+    RunSync(vault->AddOrUpdateAsync(stored));
+    ReceiveContactPage* page = ReceiveOneCard("anna", KeyA);
+    ASSERT_NE(page, nullptr);
+    ClickButton(page, "SaveButton");
+    ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
+    ASSERT_EQ(vault->GetAll().size(), 1);
+    EXPECT_EQ(vault->Get("Anna")->Name, "anna");
+    EXPECT_EQ(vault->Get("Anna")->Key, KeyA);
+    EXPECT_TRUE(vault->Get("Anna")->Note->startsWith(ReceiveContactPage::NotePrefix));
+}
+
 // Saving a received card over a stored contact asks first: accepting replaces it; keeping
 // leaves the vault file byte for byte and the page receiving with its card as it was.
 TEST_F(ExchangePagesTest, SavingOverAStoredContactAsksAndOnlyAcceptingReplacesIt) {

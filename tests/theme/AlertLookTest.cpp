@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "Contrast.h"
 #include "PageSteps.h"
+#include "RealAlerts.h"
 
 #include "pages/Routes.h"
 #include "services/PinService.h"
@@ -27,18 +28,6 @@ const QString Message = QStringLiteral("Delete Ada & Bob? The key is gone for go
 const QString AcceptText = QStringLiteral("Delete");
 const QString CancelText = QStringLiteral("Cancel");
 
-// The message box itself in place of the scripted alerts, for the life of the object.
-class RealAlerts {
-public:
-    explicit RealAlerts(AppHarness& app) : _app(app) { AlertPresenter::SetDefault(nullptr); }
-    ~RealAlerts() { AlertPresenter::SetDefault(_app.Fakes().Alerts); }
-    RealAlerts(const RealAlerts&) = delete;
-    RealAlerts& operator=(const RealAlerts&) = delete;
-
-private:
-    AppHarness& _app;
-};
-
 // Asks the way a page handler does: started, not awaited by the test.
 QCoro::Task<> AskAsync(QPointer<ContentPage> page, AlertKind kind, std::optional<bool>* answer) {
     if (kind == AlertKind::Destructive) {
@@ -50,28 +39,11 @@ QCoro::Task<> AskAsync(QPointer<ContentPage> page, AlertKind kind, std::optional
 }
 
 QMessageBox* WaitForBox() {
-    QMessageBox* found = nullptr;
-    (void)QTest::qWaitFor([&found] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                found = box;
-            }
-        }
-        return found != nullptr;
-    });
-    if (found != nullptr) {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(found));
-    }
-    return found;
+    return RealAlerts::WaitForBox();
 }
 
 QPushButton* ButtonOf(QMessageBox* box, const QString& text) {
-    for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == text) {
-            return qobject_cast<QPushButton*>(button);
-        }
-    }
-    return nullptr;
+    return RealAlerts::ButtonOf(box, text);
 }
 
 std::string Hex(const QColor& colour) {
