@@ -6,7 +6,6 @@
 #include "toolkit/ReadableColumn.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -291,10 +290,11 @@ void Shell::OnEscapePressed() {
 
 void Shell::keyPressEvent(QKeyEvent* event) {
     // A button takes Return and Enter itself only inside a dialog; on a desktop they press
-    // the focused button everywhere. The button has ignored the key, so it comes here.
+    // the focused button everywhere. The button has ignored the key, so it comes here. The
+    // window's focus, not the application's: keys reach a window that nothing has activated.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    auto* button = qobject_cast<QAbstractButton*>(window()->focusWidget());
     if (enter && plain && button != nullptr && isAncestorOf(button) && button->isVisible() &&
         button->isEnabled()) {
         // Held down, the key presses once, as Space does.
