@@ -56,7 +56,9 @@ Shell::Shell(QWidget* parent) : QWidget(parent) {
     bar->setContentsMargins(8, 6, 8, 6);
     _backButton = new QPushButton(QStringLiteral("\u2190"), _topBar);
     _backButton->setObjectName(QStringLiteral("ShellBackButton"));
+    // An arrow alone: named for a screen reader, and for the pointer in its tooltip.
     _backButton->setAccessibleName(QStringLiteral("Back"));
+    _backButton->setToolTip(_backButton->accessibleName());
     _backButton->setFlat(true);
     _iconLabel = new QLabel(_topBar);
     _iconLabel->setObjectName(QStringLiteral("ShellIconLabel"));

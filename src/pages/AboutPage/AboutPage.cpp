@@ -32,8 +32,9 @@ const QString AboutPage::PrivacyLine2Text =
 const QString AboutPage::PrivacyLine3Text =
     QStringLiteral("Messages are never stored or sent by the application itself.");
 const QString AboutPage::ExchangeHeadingText = QStringLiteral("Key exchange");
-const QString AboutPage::ExchangeLineText =
-    QStringLiteral("Exchange keys face to face: one phone shows a QR code, the other scans it.");
+const QString AboutPage::ExchangeLineText = QStringLiteral(
+    "Exchange keys face to face: one device shows a QR code, the other reads it with its "
+    "camera.");
 const QString AboutPage::VersionHeadingText = QStringLiteral("Version");
 const QString AboutPage::UpdatesHeadingText = QStringLiteral("Updates");
 const QString AboutPage::UpdatesLineText = QStringLiteral(

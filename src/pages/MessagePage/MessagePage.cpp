@@ -14,6 +14,7 @@
 #include <optional>
 
 const QString MessagePage::HeaderButtonText = QStringLiteral("\U0001F465");
+const QString MessagePage::HeaderButtonDescription = SharedTexts::ContactsTitle;
 const QString MessagePage::InitialStateText = QStringLiteral("Checking the vault\u2026");
 const QString MessagePage::PickerPrompt = QStringLiteral("Choose a contact");
 const QString MessagePage::LinkText = QStringLiteral("About Tovrani");
@@ -64,6 +65,8 @@ MessagePage::MessagePage(std::shared_ptr<TextCipherService> cipher,
     SetBackgroundColor(QColor(PageColors::Background));
     ui->HeaderLabel->setText(SharedTexts::AppName);
     ui->HeaderButton->setText(HeaderButtonText);
+    ui->HeaderButton->setToolTip(HeaderButtonDescription);
+    ui->HeaderButton->setAccessibleName(HeaderButtonDescription);
     ui->VaultStateLabel->setText(InitialStateText);
     ui->ContactPicker->setPlaceholderText(PickerPrompt);
     SetPlaceholderColour(ui->ContactPicker, QColor(PageColors::Muted));

@@ -23,6 +23,8 @@ class MessagePage : public ContentPage {
     Q_OBJECT
 public:
     static const QString HeaderButtonText;
+    // What the symbol-only header button says to a pointer and to a screen reader.
+    static const QString HeaderButtonDescription;
     static const QString InitialStateText;
     static const QString PickerPrompt;
     static const QString LinkText;
