@@ -152,6 +152,13 @@ DesktopChrome Chrome(const ResourceDictionary& resources) {
     chrome.ListSelection = color("AppButtonSecondary");
     chrome.ListSelectionText = color("AppText");
     chrome.Focus = color("AppText");
+    chrome.MenuBackground = color("AppCard");
+    chrome.MenuText = color("AppText");
+    chrome.MenuSelection = color("AppButtonSecondary");
+    chrome.MenuSelectionText = color("AppText");
+    chrome.MenuDisabledText = color("AppTextMuted");
+    chrome.TextSelection = color("AppButtonSecondary");
+    chrome.TextSelectionText = color("AppText");
     return chrome;
 }
 } // namespace

@@ -3,7 +3,8 @@
 #include "toolkit/Color.h"
 
 // The colours of what a desktop adds around the pages and what no control style reaches:
-// alerts, scroll bars, the list of a drop-down and the keyboard focus mark. A theme that
+// alerts, scroll bars, the list of a drop-down, context menus, tooltips, selected text and the
+// keyboard focus mark. A theme that
 // leaves them unset gets the platform's look.
 struct DesktopChrome {
     ColorRef AlertBackground;
@@ -19,4 +20,11 @@ struct DesktopChrome {
     ColorRef ListSelection;
     ColorRef ListSelectionText;
     ColorRef Focus;
+    ColorRef MenuBackground; // a context menu, and a tooltip
+    ColorRef MenuText;
+    ColorRef MenuSelection; // the item under the pointer or the keyboard
+    ColorRef MenuSelectionText;
+    ColorRef MenuDisabledText; // an item that cannot be chosen now
+    ColorRef TextSelection;    // selected text in an entry or an editor
+    ColorRef TextSelectionText;
 };

@@ -3,6 +3,7 @@
 #include "toolkit/AlertPresenter.h"
 #include "toolkit/FocusRing.h"
 #include "toolkit/FontAliases.h"
+#include "toolkit/PlainToolTips.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -451,6 +452,29 @@ QString RenderChrome(const DesktopChrome& chrome) {
     rule(QStringLiteral("QComboBox::item:selected"),
          {{"background-color", chrome.ListSelection}, {"color", chrome.ListSelectionText}});
 
+    // Context menus of entries and editors: framed, the item under the pointer or the keyboard
+    // marked, the items that cannot be chosen now muted.
+    rule(QStringLiteral("QMenu"),
+         {{"background-color", chrome.MenuBackground},
+          {"color", chrome.MenuText},
+          {"border-color", chrome.Edge}},
+         QStringLiteral("border-style: solid; border-width: 1px; padding: 4px 0px"));
+    rule(QStringLiteral("QMenu::item"), {},
+         QStringLiteral("background-color: transparent; padding: 5px 24px 5px 14px"));
+    rule(QStringLiteral("QMenu::item:selected"),
+         {{"background-color", chrome.MenuSelection}, {"color", chrome.MenuSelectionText}});
+    rule(QStringLiteral("QMenu::item:disabled"), {{"color", chrome.MenuDisabledText}});
+    rule(QStringLiteral("QMenu::separator"), {{"background-color", chrome.Edge}},
+         QStringLiteral("height: 1px; margin: 4px 8px"));
+    rule(QStringLiteral("QToolTip"),
+         {{"background-color", chrome.MenuBackground},
+          {"color", chrome.MenuText},
+          {"border-color", chrome.Edge}},
+         QStringLiteral("border-style: solid; border-width: 1px; padding: 4px"));
+    rule(QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit"),
+         {{"selection-background-color", chrome.TextSelection},
+          {"selection-color", chrome.TextSelectionText}});
+
     // The ring replaces the platform's focus band, which reads as a drawing fault on the
     // theme's buttons.
     rule(QStringLiteral("QAbstractButton"), {}, QStringLiteral("outline: none"));
@@ -469,9 +493,11 @@ void Apply(QApplication& application, const RenderedTheme& theme) {
     delete application.findChild<QObject*>(QStringLiteral("ThemePaletteFilter"),
                                            Qt::FindDirectChildrenOnly);
     delete application.findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
+    delete application.findChild<PlainToolTips*>(QString(), Qt::FindDirectChildrenOnly);
     auto* filter = new PaletteFilter(theme.PaletteRules, &application);
     application.installEventFilter(filter);
     application.setStyleSheet(PlatformControlSheet + theme.StyleSheet);
+    new PlainToolTips(&application);
     if (theme.MarksFocus) {
         new FocusRing(&application);
     }
