@@ -3,9 +3,12 @@
 #include "toolkit/TaskCompletionSource.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +48,56 @@ void TakeKeyboard(QMessageBox* box) {
         box->activateWindow();
     }
 }
+
+// A message box sizes itself against the screen and may stand wider than the window it belongs
+// to; this one narrows to the window, its text wrapping, whenever it sizes itself again.
+class FittedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool result = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest) {
+            FitWindow();
+        }
+        return result;
+    }
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        FitWindow();
+    }
+
+private:
+    static constexpr int WindowMargin = 10;
+
+    void FitWindow() {
+        QWidget* owner = parentWidget();
+        if (owner == nullptr || _fitting) {
+            return;
+        }
+        const int limit = owner->window()->width() - 2 * WindowMargin;
+        if (width() <= limit) {
+            return;
+        }
+        _fitting = true;
+        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            label->setWordWrap(true);
+        }
+        layout()->activate();
+        const int fitted = std::max(limit, layout()->totalMinimumSize().width());
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(fitted)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(fitted, height);
+        if (!testAttribute(Qt::WA_Moved)) {
+            const QRect frame = owner->window()->geometry();
+            move(frame.center() - QPoint(fitted / 2, height / 2));
+        }
+        _fitting = false;
+    }
+
+    bool _fitting = false;
+};
 } // namespace
 
 AlertPresenter& AlertPresenter::Default() {
@@ -59,7 +112,7 @@ QCoro::Task<bool> AlertPresenter::ShowAsync(QPointer<QWidget> page, Alert alert)
     // Parented to the window rather than the page, so that a page removed meanwhile does not
     // take the open box with it; the box dies with the window at the latest.
     QWidget* parent = page ? page->window() : nullptr;
-    auto* box = new QMessageBox(parent);
+    auto* box = new FittedMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     box->setWindowTitle(alert.Title);

@@ -9,6 +9,8 @@ Window::Window(std::unique_ptr<QWidget> page) : _page(page.release()) {
     layout->addWidget(_page);
     setWindowTitle(_page->windowTitle());
     connect(_page, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
-    // A phone-sized window by default; the user may resize it.
-    resize(420, 780);
+    // A phone-sized window by default; the user may resize it, but not narrower than that: the
+    // pages are laid out for it (a QR code of a long card needs about all of it).
+    setMinimumWidth(DefaultSize.width());
+    resize(DefaultSize);
 }

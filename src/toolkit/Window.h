@@ -8,6 +8,8 @@
 class Window : public QWidget {
     Q_OBJECT
 public:
+    static constexpr QSize DefaultSize{420, 780};
+
     explicit Window(std::unique_ptr<QWidget> page);
     QWidget* Page() const { return _page; }
 

@@ -8,8 +8,11 @@
 #include "services/QrImageService.h"
 #include "ui_ContactQrPage.h"
 
+#include <QEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -31,6 +34,8 @@ ContactQrPage::ContactQrPage() : ui(std::make_unique<Ui::ContactQrPage>()) {
     ui->BackButton->setText(SharedTexts::BackText);
     connect(ui->BackButton, &QPushButton::clicked, this, &ContactQrPage::OnBackClicked);
     SetCancelButton(ui->BackButton);
+    // The scroll view's width, not the content's, so that a larger code cannot feed back.
+    ui->ContentScroll->installEventFilter(this);
 }
 
 ContactQrPage::~ContactQrPage() = default;
@@ -45,16 +50,85 @@ void ContactQrPage::OnAppearing() {
         }
         ui->NameLabel->setText(SharedTexts::CardNamePrefix + name);
         const QString text = ContactCard::ToText({name, key});
-        const QImage image = QrImageService::ToImageSource(text, PixelsPerModule).LoadImage();
-        ui->QrImage->setPixmap(QPixmap::fromImage(
-            image.scaled(ImageSide, ImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        ShowCode(QrImageService::ToImageSource(text, PixelsPerModule).LoadImage());
     } catch (const std::exception& error) {
         ShowError(ErrorPrefix + QString::fromUtf8(error.what()));
     }
 }
 
 void ContactQrPage::ShowError(const QString& message) {
+    HideCode();
     _actions.ShowStatus(message, StatusTone::Error);
+}
+
+// Without a code, the white frame and the scan hint would stand empty under the message.
+void ContactQrPage::HideCode() {
+    _code = QImage();
+    ui->QrImage->clear();
+    ui->QrFrame->hide();
+    ui->HintLabel->hide();
+}
+
+void ContactQrPage::ShowCode(const QImage& code) {
+    _code = code.convertToFormat(QImage::Format_Grayscale8);
+    ui->QrFrame->show();
+    ui->HintLabel->show();
+    FitCode();
+}
+
+bool ContactQrPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->ContentScroll && event->type() == QEvent::Resize) {
+        FitCode();
+    }
+    return ContentPage::eventFilter(watched, event);
+}
+
+int ContactQrPage::AvailableSide() const {
+    // Counted as if the scroll bar were shown, so that its coming and going changes nothing.
+    const int bar = ui->ContentScroll->verticalScrollBar()->sizeHint().width();
+    const int column = std::min(ui->ContentScroll->width() - bar, ui->ContentStack->maximumWidth());
+    const QMargins page = ui->ContentLayout->contentsMargins();
+    const QMargins frame = ui->QrFrameLayout->contentsMargins();
+    return column - page.left() - page.right() - frame.left() - frame.right();
+}
+
+void ContactQrPage::FitCode() {
+    if (_code.isNull()) {
+        return;
+    }
+    const int modules = _code.width() / PixelsPerModule;
+    if (modules * ReadablePixelsPerModule <= ImageSide) {
+        ui->QrImage->setFixedSize(ImageSide, ImageSide);
+        ui->QrImage->setPixmap(QPixmap::fromImage(
+            _code.scaled(ImageSide, ImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        return;
+    }
+    // Whole pixels per module, sharp edges. The frame's white padding is quiet zone too: of the
+    // code's own four modules, only what the padding does not already give is drawn.
+    const int padding = ui->QrFrameLayout->contentsMargins().left();
+    const auto trimOf = [&](int pixels) {
+        return std::min(QrImageService::QuietZoneModules * pixels, padding);
+    };
+    const auto sideOf = [&](int pixels) { return modules * pixels - 2 * trimOf(pixels); };
+    const int available = AvailableSide();
+    int pixels = 1;
+    while (sideOf(pixels + 1) <= available) {
+        ++pixels;
+    }
+    const int trim = trimOf(pixels);
+    const int side = sideOf(pixels);
+    QImage drawn(side, side, QImage::Format_Grayscale8);
+    for (int y = 0; y < side; ++y) {
+        const uchar* source =
+            _code.constScanLine(((y + trim) / pixels) * PixelsPerModule + PixelsPerModule / 2);
+        uchar* target = drawn.scanLine(y);
+        for (int x = 0; x < side; ++x) {
+            target[x] = source[((x + trim) / pixels) * PixelsPerModule + PixelsPerModule / 2];
+        }
+    }
+    const int box = std::max(ImageSide, side);
+    ui->QrImage->setFixedSize(box, box);
+    ui->QrImage->setPixmap(QPixmap::fromImage(drawn));
 }
 
 QCoro::Task<> ContactQrPage::OnBackClicked() {

@@ -4,6 +4,7 @@
 #include "toolkit/ContentPage.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QString>
 #include <memory>
 
@@ -28,6 +29,10 @@ public:
     // Image pixels per QR module, and the square the image is fitted into.
     static constexpr int PixelsPerModule = 10;
     static constexpr int ImageSide = 280;
+    // Below this many pixels per module at ImageSide, a code is drawn with whole pixels per
+    // module instead, as large as the page's column allows: a reader cannot take a denser code
+    // from a screen.
+    static constexpr int ReadablePixelsPerModule = 3;
 
     ContactQrPage();
     ~ContactQrPage() override;
@@ -38,11 +43,19 @@ public:
 
 protected:
     void OnAppearing() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowError(const QString& message);
     QCoro::Task<> OnBackClicked();
+    void ShowCode(const QImage& code);
+    void HideCode();
+    // Draws the code for the column's current width.
+    void FitCode();
+    int AvailableSide() const;
 
     std::unique_ptr<Ui::ContactQrPage> ui;
     PageActions _actions;
+    // The code as drawn at PixelsPerModule, quiet zone included; null while none is shown.
+    QImage _code;
 };
