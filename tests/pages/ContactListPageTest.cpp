@@ -425,3 +425,48 @@ TEST_F(ContactListPageTest, TenThousandContactsLoadAndScrollWithoutAPause) {
 }
 
 } // namespace
+
+// Deleting a contact from its detail page comes back to a list whose top row is whole: the
+// first row when the list stood near its top, even after the click on a row that the list's
+// edge cut scrolled it by part of a row.
+TEST_F(ContactListPageTest, AfterADeleteTheListShowsItsFirstRowWhole) {
+    QStringList names;
+    for (int i = 0; i < 30; ++i) {
+        names.append(QStringLiteral("Contact %1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    OpenVault(names);
+    for (const int row : {0, 1, 25}) {
+        SCOPED_TRACE(row);
+        ContactListPage* page = ShowList();
+        ASSERT_NE(page, nullptr);
+        Settle();
+        QListView* view = List(page);
+        const QString name = view->model()->index(row, 0).data().toString();
+        if (row == 1) {
+            // The first row cut by the top edge, as a click on a row cut by the bottom edge
+            // leaves the list.
+            view->verticalScrollBar()->setValue(13);
+            Settle();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              view->visualRect(view->model()->index(1, 0)).center());
+        } else {
+            TapRow(page, row);
+        }
+        ContactDetailPage* detail = app.WaitForPage<ContactDetailPage>();
+        ASSERT_NE(detail, nullptr);
+        Settle();
+        app.Fakes().Alerts->QueueAnswer(true);
+        ClickButton(detail, "DeleteButton");
+        ASSERT_TRUE(app.WaitForLocation("//contacts")) << Location().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vault->Get(name) == nullptr; }));
+        Settle();
+        ASSERT_EQ(app.CurrentPage<ContactListPage>(), page);
+        ASSERT_GT(view->verticalScrollBar()->maximum(), 0) << "the list is longer than the page";
+        const QModelIndex top = view->indexAt(QPoint(0, 0));
+        ASSERT_TRUE(top.isValid());
+        EXPECT_EQ(view->visualRect(top).top(), 0) << "the top row is cut";
+        if (row < 5) {
+            EXPECT_EQ(top.row(), 0);
+        }
+    }
+}

@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -81,6 +82,8 @@ void ContactListPage::OnVaultChanged() {
 }
 
 void ContactListPage::LoadItems() {
+    const QModelIndex top = ui->ContactsView->indexAt(QPoint(0, 0));
+    const int topRow = top.isValid() ? top.row() : 0;
     _items->Clear();
     if (!_vault->IsUnlocked()) {
         return;
@@ -93,6 +96,18 @@ void ContactListPage::LoadItems() {
         // Locked by another thread since the check: that lock's change empties the list.
         _items->Clear();
     }
+    ShowRowAtTop(topRow);
+}
+
+// A click on a row that the list's edge cuts scrolls the list by part of a row; reloaded, the
+// list starts at a whole row again, the one that was at its top (or that took its place).
+void ContactListPage::ShowRowAtTop(int row) {
+    if (_items->Count() == 0) {
+        return;
+    }
+    ui->ContactsView->doItemsLayout();
+    const int shown = std::min(row, static_cast<int>(_items->Count()) - 1);
+    ui->ContactsView->scrollTo(_items->index(shown, 0), QAbstractItemView::PositionAtTop);
 }
 
 void ContactListPage::UpdateEmptyView() {

@@ -51,6 +51,7 @@ private:
     QCoro::Task<> OnShowMessagesClicked();
     QCoro::Task<> OnLockClicked();
     void LoadItems();
+    void ShowRowAtTop(int row);
     void UpdateEmptyView();
     QCoro::Task<> AppearingAsync();
 
