@@ -185,6 +185,9 @@ TEST_F(ContactQrPagesTest, TheQrPageNamesAMissingCardAndATextTooLongForAQrCode) 
         EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor("#CC3333"));
         EXPECT_EQ(Shown(page, "NameLabel"), item.Name);
         EXPECT_TRUE(Label(page, "QrImage")->pixmap().isNull());
+        // Only the message: no empty white frame, no hint to scan what is not there.
+        EXPECT_FALSE(View<QFrame>(page, "QrFrame")->isVisibleTo(page));
+        EXPECT_EQ(Shown(page, "HintLabel"), "");
         app.GoTo("..");
     }
 }

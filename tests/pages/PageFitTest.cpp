@@ -30,6 +30,7 @@
 #include <QListView>
 #include <QScrollArea>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace PageSteps;
@@ -483,4 +484,234 @@ TEST_F(PageFitTest, ThePickersListOpensNoWiderThanThePicker) {
     EXPECT_EQ(popup->geometry().left(), pickerLeft.x());
     EXPECT_LE(popup->width(), picker->width());
     picker->hidePopup();
+}
+
+// The QR code is whole in the window and an independent reader takes the card from a picture
+// of the window, in the narrowest window and in a maximised one, for short and long names.
+// An ordinary card keeps its 280-pixel square; a dense one is drawn with whole pixels per
+// module and no smaller.
+TEST_F(PageFitTest, TheQrCodeIsWholeAndReadableInTheNarrowestAndAMaximisedWindow) {
+    StartWithVault();
+    const QSize narrowest = window->minimumSize();
+    EXPECT_LE(narrowest.width(), windowSize.width());
+    for (const bool maximised : {false, true}) {
+        if (maximised) {
+            window->showMaximized();
+        } else {
+            window->resize(narrowest);
+        }
+        Settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return maximised ? window->width() > windowSize.width() : window->size() == narrowest;
+        }));
+        for (const int length : {1, 300, 1000}) {
+            const QString name = MakeName(length, false);
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2 characters")
+                    .arg(maximised ? QStringLiteral("maximised") : QStringLiteral("narrowest"))
+                    .arg(length)
+                    .toStdString());
+            app.GoTo(Routes::Absolute(Routes::Contacts));
+            app.GoTo(Routes::ContactQr + ContactQuery(name));
+            auto* page = app.WaitForPage<ContactQrPage>();
+            ASSERT_NE(page, nullptr);
+            Settle();
+            auto* frame = View<QWidget>(page, "QrFrame");
+            auto* scroll = View<QScrollArea>(page, "ContentScroll");
+            scroll->ensureWidgetVisible(frame, 0, 0);
+            Settle();
+            ExpectFits(window, window->size());
+            const QRect shown = InWindow(frame);
+            const QRect viewport = InWindow(scroll->viewport());
+            EXPECT_TRUE(viewport.contains(shown)) << "the code is cut";
+
+            const QImage picture = window->grab().toImage();
+            EXPECT_EQ(QrTools::ReadWithZbar(picture), ContactCard::ToText({name, Key}).toUtf8());
+            const QPixmap code = Label(page, "QrImage")->pixmap();
+            if (length == 1) {
+                EXPECT_EQ(code.size(), QSize(280, 280));
+            } else {
+                EXPECT_GE(Label(page, "QrImage")->width(), 280);
+            }
+            SavePicture(
+                QStringLiteral("qr-%1-%2").arg(maximised ? "maximised" : "narrowest").arg(length));
+        }
+    }
+}
+
+// A dense code is drawn with the same whole number of pixels for every module: the picture
+// the page shows is qrencode's drawing at that module size, its quiet zone given by the frame.
+TEST_F(PageFitTest, ADenseQrCodeHasWholePixelsPerModuleAndGrowsWithTheWindow) {
+    StartWithVault();
+    const QString name = MakeName(300, false);
+    const QByteArray text = ContactCard::ToText({name, Key}).toUtf8();
+    int previous = 0;
+    for (const int width : {420, 560, 900}) {
+        SCOPED_TRACE(width);
+        window->resize(width, windowSize.height());
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        app.GoTo(Routes::ContactQr + ContactQuery(name));
+        auto* page = app.WaitForPage<ContactQrPage>();
+        ASSERT_NE(page, nullptr);
+        Settle();
+        const QImage shown =
+            Label(page, "QrImage")->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8);
+        // The modules of the code with its quiet zone, from qrencode at one pixel each.
+        const int modules = QrTools::DrawWithQrencode(text, 1).width();
+        ASSERT_GT(modules * ContactQrPage::ReadablePixelsPerModule, 280) << "not a dense code";
+        int pixels = 0;
+        for (int candidate = 1; candidate <= 10; ++candidate) {
+            // qrencode's full quiet zone, less what the frame gives.
+            const QImage reference = QrTools::DrawWithQrencode(text, candidate, 4);
+            const int trim = (reference.width() - shown.width()) / 2;
+            if (trim >= 0 && reference.width() == shown.width() + 2 * trim &&
+                reference.copy(trim, trim, shown.width(), shown.height()) == shown) {
+                pixels = candidate;
+            }
+        }
+        ASSERT_GE(pixels, ContactQrPage::ReadablePixelsPerModule) << "not whole pixels per module";
+        EXPECT_GE(pixels, previous) << "a wider window gives a smaller code";
+        previous = pixels;
+        ExpectFits(window, window->size());
+    }
+    EXPECT_GT(previous, ContactQrPage::ReadablePixelsPerModule) << "the code never grew";
+}
+
+namespace {
+// The left edge of what is drawn inside the widget, in window coordinates: where its text
+// starts.
+int InkLeft(QWidget* window, QWidget* widget) {
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area = InWindow(widget);
+    const QRgb ground = image.pixel(area.right() - 1, area.bottom() - 1);
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (image.pixel(x, y) != ground) {
+                return x;
+            }
+        }
+    }
+    return -1;
+}
+} // namespace
+
+// The contact pages: a status line appearing below the buttons moves nothing, every caption
+// starts at one edge, and the key starts at the top left of its frame as every input does.
+TEST_F(PageFitTest, TheContactPagesKeepTheirLayoutWhenAStatusLineAppears) {
+    StartWithVault();
+    SaveContact(QStringLiteral("Ada"));
+    app.GoTo(Routes::NewContact);
+    auto* page = app.WaitForPage<NewContactPage>();
+    ASSERT_NE(page, nullptr);
+    Settle();
+    const int captionLeft = InkLeft(window, Label(page, "NameCaptionLabel"));
+    EXPECT_NEAR(InkLeft(window, Label(page, "NoteCaptionLabel")), captionLeft, 1);
+    EXPECT_NEAR(InkLeft(window, Label(page, "KeyCaptionLabel")), captionLeft, 1);
+    for (QWidget* current : {static_cast<QWidget*>(page), static_cast<QWidget*>(nullptr)}) {
+        QWidget* shown = current;
+        if (shown == nullptr) {
+            app.GoTo(Routes::Absolute(Routes::Contacts));
+            app.GoTo(Routes::ContactDetail + QStringLiteral("?name=Ada"));
+            shown = app.WaitForPage<ContactDetailPage>();
+            ASSERT_NE(shown, nullptr);
+            Settle();
+            EXPECT_NEAR(InkLeft(window, Label(shown, "KeyCaptionLabel")),
+                        InkLeft(window, Label(shown, "DateLabel")), 1);
+        }
+        SCOPED_TRACE(shown->metaObject()->className());
+        auto* editor = View<QWidget>(shown, "KeyEditor");
+        auto* frame = View<QFrame>(shown, "KeyFrame");
+        // The editor's height request, at the frame's padding from its top.
+        EXPECT_EQ(editor->height(), 100);
+        EXPECT_EQ(editor->y(), frame->contentsRect().top() + 12);
+        EXPECT_EQ(frame->height(), 100 + 2 * 12 + 2);
+        const auto before = Geometry(window);
+        if (current != nullptr) {
+            LineEntry(shown, "NameEntry")->clear();
+            ClickButton(shown, "SaveButton");
+            Settle();
+            ASSERT_FALSE(Shown(shown, "StatusLabel").isEmpty());
+            ExpectSameGeometry(before, Geometry(window));
+            ClickButton(shown, "NewKeyButton");
+        } else {
+            ClickButton(shown, "CopyKeyButton");
+        }
+        Settle();
+        ASSERT_FALSE(Shown(shown, "StatusLabel").isEmpty());
+        ExpectSameGeometry(before, Geometry(window));
+    }
+}
+
+// A status line that quotes a name stops after three lines, the whole text in its tooltip,
+// and leaves the page's controls as wide as a short name does.
+TEST_F(PageFitTest, AStatusLineQuotingALongNameStopsAfterThreeLines) {
+    StartWithVault();
+    QHash<QString, QRect> shortName;
+    for (const QString& name :
+         {QStringLiteral("Ada"), MakeName(1000, false), MakeName(1000, true)}) {
+        SCOPED_TRACE(name.size());
+        SaveContact(name);
+        app.GoTo(Routes::Absolute(Routes::Message));
+        auto* page = app.WaitForPage<MessagePage>();
+        ASSERT_NE(page, nullptr);
+        Settle();
+        auto* picker = View<QComboBox>(page, "ContactPicker");
+        picker->setCurrentIndex(picker->findText(name));
+        Settle();
+        auto* status = qobject_cast<WrappingLabel*>(Label(page, "StatusLabel"));
+        ASSERT_NE(status, nullptr);
+        ASSERT_EQ(status->text(), MessagePage::SelectedContactPrefix + name);
+        EXPECT_LE(status->height(), 3 * status->fontMetrics().lineSpacing() + 4);
+        ExpectFits(window, windowSize);
+        QHash<QString, QRect> controls;
+        for (const char* button : {"EncryptButton", "DecryptButton", "CopyButton"}) {
+            controls.insert(QString::fromLatin1(button), InWindow(Button(page, button)));
+        }
+        if (name.size() == 3) {
+            EXPECT_FALSE(status->IsElided());
+            shortName = controls;
+        } else {
+            EXPECT_TRUE(status->IsElided());
+            EXPECT_EQ(status->toolTip(), status->text());
+            for (auto it = controls.cbegin(); it != controls.cend(); ++it) {
+                EXPECT_EQ(it.value().width(), shortName.value(it.key()).width())
+                    << it.key().toStdString();
+            }
+            SavePicture(
+                QStringLiteral("message-status-%1").arg(name.contains(' ') ? "words" : "word"));
+        }
+        RunSync(vault->DeleteAsync(name));
+    }
+}
+
+// Every button that shows a symbol instead of words says what it does in its tooltip and to
+// a screen reader.
+TEST_F(PageFitTest, EverySymbolOnlyButtonHasATooltipAndAnAccessibleName) {
+    StartWithVault();
+    SaveContact(QStringLiteral("Ada"));
+    int symbolButtons = 0;
+    for (const QString& address :
+         {Routes::Absolute(Routes::Message), Routes::Absolute(Routes::Contacts),
+          Routes::ContactDetail + QStringLiteral("?name=Ada"), Routes::NewContact,
+          Routes::ContactQr + ContactQuery(QStringLiteral("Ada")), Routes::About}) {
+        SCOPED_TRACE(address.toStdString());
+        if (!address.startsWith(QLatin1String("//"))) {
+            app.GoTo(Routes::Absolute(Routes::Contacts));
+        }
+        app.GoTo(address);
+        Settle();
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            const QString text = button->text();
+            const bool words = std::any_of(text.cbegin(), text.cend(),
+                                           [](QChar c) { return c.isLetterOrNumber(); });
+            if (!button->isVisibleTo(window) || words) {
+                continue;
+            }
+            ++symbolButtons;
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_FALSE(button->toolTip().isEmpty());
+            EXPECT_FALSE(button->accessibleName().isEmpty());
+        }
+    }
+    EXPECT_GE(symbolButtons, 2) << "the message page's contacts button and the back button";
 }
