@@ -11,12 +11,21 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFocusFrame>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMap>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -224,4 +233,229 @@ TEST(ChromeTest, TheKeyboardFocusIsARingAroundTheControlInTheThemesColour) {
     page->setFocus();
     Settle();
     EXPECT_EQ(ring->Widget(), nullptr);
+}
+
+namespace {
+// Opens the context menu of an entry or editor as a right click does and answers it.
+QMenu* OpenContextMenu(QWidget* input) {
+    auto* editor = qobject_cast<QAbstractScrollArea*>(input);
+    QWidget* target = editor != nullptr ? editor->viewport() : input;
+    const QPoint at(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QMenu* menu = nullptr;
+    (void)QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr && menu->isVisible();
+    });
+    return menu;
+}
+
+QAction* ActionNamed(QMenu* menu, const QString& start) {
+    for (QAction* action : menu->actions()) {
+        if (action->text().remove(QLatin1Char('&')).startsWith(start)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+// The right-click menu of every entry and editor: framed in the theme's edge colour on the
+// theme's ground, the active item marked, the unavailable items muted, every item
+// readable.
+TEST(ChromeTest, ContextMenusOfEntriesAndEditorsAreDrawnInTheThemesColours) {
+    AppHarness app;
+    StartWithContacts(app, {QStringLiteral("Ada")});
+    QWidget* window = app.Shell().window();
+    const QStringList addresses = {Routes::Absolute(Routes::Message), Routes::NewContact};
+    int menus = 0;
+    for (const QString& address : addresses) {
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        app.GoTo(address);
+        Settle();
+        QList<QWidget*> inputs;
+        for (QLineEdit* entry : app.Shell().CurrentPage()->findChildren<QLineEdit*>()) {
+            inputs.append(entry);
+        }
+        for (QPlainTextEdit* editor : app.Shell().CurrentPage()->findChildren<QPlainTextEdit*>()) {
+            inputs.append(editor);
+        }
+        for (QWidget* input : inputs) {
+            if (!input->isVisibleTo(window) || input->objectName().isEmpty()) {
+                continue;
+            }
+            SCOPED_TRACE(input->objectName().toStdString());
+            if (auto* entry = qobject_cast<QLineEdit*>(input)) {
+                entry->setText(QStringLiteral("Ada"));
+            } else if (auto* editor = qobject_cast<QPlainTextEdit*>(input);
+                       editor->toPlainText().isEmpty()) {
+                editor->setPlainText(QStringLiteral("Ada"));
+            }
+            QMenu* menu = OpenContextMenu(input);
+            ASSERT_NE(menu, nullptr);
+            ++menus;
+            // Nothing selected: nothing to copy. Select all is there to choose.
+            QAction* undo = ActionNamed(menu, QStringLiteral("Copy"));
+            QAction* selectAll = ActionNamed(menu, QStringLiteral("Select All"));
+            ASSERT_NE(undo, nullptr);
+            ASSERT_NE(selectAll, nullptr);
+            ASSERT_FALSE(undo->isEnabled()) << "nothing is selected to copy";
+            ASSERT_TRUE(selectAll->isEnabled());
+            menu->setActiveAction(selectAll);
+            Settle();
+            const QImage image = Grab(menu);
+            EXPECT_EQ(Hex(image.pixelColor(0, image.height() / 2)),
+                      Hex(Theme("AppButtonSecondary")))
+                << "the frame";
+            const QRect plainRow = menu->actionGeometry(undo);
+            const QRect markedRow = menu->actionGeometry(selectAll);
+            const QColor ground = Contrast::Dominant(image, plainRow);
+            const QColor marked = Contrast::Dominant(image, markedRow);
+            EXPECT_EQ(Hex(ground), Hex(Theme("AppCard")));
+            EXPECT_EQ(Hex(marked), Hex(Theme("AppButtonSecondary")));
+            EXPECT_GE(Contrast::Strongest(image, markedRow, marked), 4.5);
+            // Muted: the unavailable item reads, but less strongly than an available one.
+            const double muted = Contrast::Strongest(image, plainRow, ground);
+            EXPECT_GE(muted, 4.5);
+            EXPECT_NEAR(muted, Contrast::Ratio(Theme("AppTextMuted"), ground), 0.3);
+            for (QAction* action : menu->actions()) {
+                if (action->isEnabled() && action != selectAll && !action->isSeparator()) {
+                    const QRect row = menu->actionGeometry(action);
+                    EXPECT_NEAR(Contrast::Strongest(image, row, ground),
+                                Contrast::Ratio(Theme("AppText"), ground), 0.3)
+                        << action->text().toStdString();
+                }
+            }
+            menu->close();
+            Settle();
+        }
+    }
+    EXPECT_GE(menus, 4);
+}
+
+// Selected text in an entry and an editor, in the theme's selection colour and readable on it.
+TEST(ChromeTest, SelectedTextIsDrawnInTheThemesColours) {
+    AppHarness app;
+    StartWithContacts(app, {});
+    app.GoTo(Routes::Absolute(Routes::Contacts));
+    app.GoTo(Routes::NewContact);
+    Settle();
+    ContentPage* page = app.Shell().CurrentPage();
+    auto* entry = View<QLineEdit>(page, QStringLiteral("NameEntry"));
+    auto* editor = View<QPlainTextEdit>(page, QStringLiteral("KeyEditor"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(editor, nullptr);
+    entry->setText(QStringLiteral("Ada Lovelace"));
+    for (QWidget* input : {static_cast<QWidget*>(entry), static_cast<QWidget*>(editor)}) {
+        SCOPED_TRACE(input->objectName().toStdString());
+        input->setFocus();
+        if (input == entry) {
+            entry->selectAll();
+        } else {
+            editor->selectAll();
+        }
+        Settle();
+        const QImage image = Grab(input);
+        const QRgb selection = Theme("AppButtonSecondary").rgb();
+        QRect selected;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if ((image.pixel(x, y) | 0xFF000000u) == (selection | 0xFF000000u)) {
+                    selected = selected.united(QRect(x, y, 1, 1));
+                }
+            }
+        }
+        ASSERT_GT(selected.width(), 40) << "no selection in the theme's colour";
+        EXPECT_GE(Contrast::Strongest(image, selected, Theme("AppButtonSecondary")), 4.5);
+    }
+}
+
+namespace {
+// Hovers the widget (the row of a list at its centre) until its tooltip shows, and answers the
+// tooltip's label.
+QLabel* ShowToolTip(QWidget* widget, const QPoint& at) {
+    QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    QLabel* tip = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::allWidgets()) {
+            if (top->windowType() == Qt::ToolTip && top->isVisible()) {
+                tip = qobject_cast<QLabel*>(top);
+            }
+        }
+        return tip != nullptr;
+    });
+    return tip;
+}
+
+// What a person reads in the tooltip.
+QString ReadToolTip(QLabel* tip) {
+    QTextDocument document;
+    if (tip->textFormat() == Qt::PlainText ||
+        (tip->textFormat() == Qt::AutoText && !Qt::mightBeRichText(tip->text()))) {
+        document.setPlainText(tip->text());
+    } else {
+        document.setHtml(tip->text());
+    }
+    return document.toPlainText().remove(QChar(0x200B));
+}
+} // namespace
+
+// Names from a card are shown in tooltips as they are spelled, never as markup, and a long name
+// wraps within the screen: in the list's rows, in the picker and in a card's name line.
+TEST(ChromeTest, TooltipsShowNamesAsPlainTextAndWrap) {
+    const QString heading = QStringLiteral("<h1>X</h1>");
+    const QString picture = QStringLiteral("<img src=\"file:///etc/x.png\"> & &amp; Ada");
+    const QString longName = QStringLiteral("<b>") + QString(400, QLatin1Char('W'));
+    AppHarness app;
+    StartWithContacts(app, {heading, picture, longName});
+    QWidget* window = app.Shell().window();
+    const QRect screen = window->screen()->geometry();
+    const auto expectShown = [&](QLabel* tip, const QString& name) {
+        ASSERT_NE(tip, nullptr) << "no tooltip";
+        EXPECT_EQ(ReadToolTip(tip), name);
+        EXPECT_LE(tip->width(), screen.width());
+        if (name == longName) {
+            EXPECT_GT(tip->height(), 3 * tip->fontMetrics().lineSpacing()) << "not wrapped";
+        }
+        QToolTip::hideText();
+        Settle();
+    };
+
+    app.GoTo(Routes::Absolute(Routes::Contacts));
+    Settle();
+    auto* list = View<QListView>(app.Shell().CurrentPage(), QStringLiteral("ContactsView"));
+    ASSERT_NE(list, nullptr);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        SCOPED_TRACE(index.data().toString().left(20).toStdString());
+        expectShown(ShowToolTip(list->viewport(), list->visualRect(index).center()),
+                    index.data().toString());
+    }
+
+    app.GoTo(Routes::Absolute(Routes::Message));
+    Settle();
+    auto* picker = View<QComboBox>(app.Shell().CurrentPage(), QStringLiteral("ContactPicker"));
+    ASSERT_NE(picker, nullptr);
+    for (const QString& name : {heading, picture, longName}) {
+        SCOPED_TRACE(name.left(20).toStdString());
+        picker->setCurrentIndex(picker->findText(name));
+        Settle();
+        expectShown(ShowToolTip(picker, picker->rect().center()), name);
+    }
+
+    app.GoTo(Routes::Absolute(Routes::Contacts));
+    app.GoTo(Routes::ContactDetail + QStringLiteral("?name=") +
+             QString::fromLatin1(QUrl::toPercentEncoding(longName)));
+    Settle();
+    app.GoTo(Routes::Absolute(Routes::Contacts));
+    app.GoTo(Routes::ContactQr + QStringLiteral("?name=") +
+             QString::fromLatin1(QUrl::toPercentEncoding(longName)) + QStringLiteral("&key=abc"));
+    Settle();
+    QLabel* nameLine = Label(app.Shell().CurrentPage(), QStringLiteral("NameLabel"));
+    ASSERT_NE(nameLine, nullptr);
+    ASSERT_FALSE(nameLine->toolTip().isEmpty()) << "the card's name line is not cut";
+    expectShown(ShowToolTip(nameLine, nameLine->rect().center()), nameLine->toolTip());
+    EXPECT_TRUE(nameLine->toolTip().endsWith(longName));
 }
