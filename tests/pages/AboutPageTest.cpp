@@ -395,3 +395,23 @@ TEST_F(AboutPageTest, BackLeavesThePageEvenWhileACheckRuns) {
 }
 
 } // namespace
+
+// The application runs on a desktop: its texts speak of devices, not of phones or taps.
+TEST_F(AboutPageTest, TheTextsFitADesktopApplication) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    int texts = 0;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        if (text.isEmpty()) {
+            continue;
+        }
+        ++texts;
+        SCOPED_TRACE(text.toStdString());
+        for (const char* word : {"phone", "tap ", "tapping", "swipe"}) {
+            EXPECT_FALSE(text.contains(QLatin1String(word), Qt::CaseInsensitive)) << word;
+        }
+    }
+    EXPECT_GT(texts, 5);
+    EXPECT_TRUE(AboutPage::ExchangeLineText.contains(QLatin1String("device")));
+}

@@ -199,3 +199,61 @@ TEST(AlertLookTest, DeletingAContactAndResettingThePinAskDestructively) {
     EXPECT_EQ(app.Fakes().Alerts->Shown[1].Kind, AlertKind::Destructive);
     EXPECT_EQ(vault->GetAll().size(), 1);
 }
+
+// An alert stands within its window, short or long, its whole text shown: the application's
+// window at its default size, and a narrower one (the platform sizes a box against the screen,
+// whatever the window).
+TEST(AlertLookTest, AlertsFitTheirWindow) {
+    AppHarness app;
+    app.Start();
+    RealAlerts real(app);
+    ASSERT_EQ(app.Shell().window()->width(), 420);
+    QWidget narrow;
+    auto* narrowPage = new ContentPage(&narrow);
+    narrow.resize(360, 600);
+    narrow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+    const QString longName = QString(300, QLatin1Char('W'));
+    const struct {
+        const char* Case;
+        QString Message;
+    } cases[] = {
+        {"short", Message},
+        {"long-words", QStringLiteral("Replace the contact %1? Its key is lost for good, and any "
+                                      "message encrypted for it can no longer be read.")
+                           .arg(QStringLiteral("Ada Lovelace"))},
+        {"no-spaces", QStringLiteral("Delete %1?").arg(longName)},
+    };
+    for (QPointer<ContentPage> page :
+         {QPointer<ContentPage>(app.Shell().CurrentPage()), QPointer<ContentPage>(narrowPage)}) {
+        ASSERT_NE(page, nullptr);
+        QWidget* window = page->window();
+        for (const auto& item : cases) {
+            SCOPED_TRACE(std::string(item.Case) + " in a window " +
+                         std::to_string(window->width()) + " wide");
+            bool done = false;
+            [](QPointer<ContentPage> on, QString message, bool* finished) -> QCoro::Task<> {
+                co_await on->DisplayDestructiveAlertAsync(Title, message, AcceptText, CancelText);
+                *finished = true;
+            }(page, item.Message, &done);
+            QMessageBox* box = WaitForBox();
+            ASSERT_NE(box, nullptr);
+            QCoreApplication::processEvents();
+            const QRect within = window->geometry();
+            EXPECT_GE(box->geometry().left(), within.left());
+            EXPECT_LE(box->geometry().right(), within.right());
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "text cut";
+            for (QAbstractButton* button : box->buttons()) {
+                const QRect rect(button->mapTo(box, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(box->rect().contains(rect)) << button->text().toStdString();
+            }
+            ExpectReadable(box, QStringLiteral("fit-%1-%2.png")
+                                    .arg(window->width())
+                                    .arg(QString::fromLatin1(item.Case)));
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+        }
+    }
+}
