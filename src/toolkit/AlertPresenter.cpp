@@ -57,6 +57,13 @@ public:
 
 protected:
     bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest && _fitted) {
+            // Narrowed once: sizing against the screen again would widen the box for a moment,
+            // and a window manager may keep part of that width.
+            const bool result = QDialog::event(event);
+            FitWindow();
+            return result;
+        }
         const bool result = QMessageBox::event(event);
         if (event->type() == QEvent::LayoutRequest) {
             FitWindow();
@@ -77,7 +84,7 @@ private:
             return;
         }
         const int limit = owner->window()->width() - 2 * WindowMargin;
-        if (width() <= limit) {
+        if (width() <= limit && !_fitted) {
             return;
         }
         _fitting = true;
@@ -88,15 +95,19 @@ private:
         const int fitted = std::max(limit, layout()->totalMinimumSize().width());
         const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(fitted)
                                                          : layout()->totalMinimumSize().height();
-        setFixedSize(fitted, height);
-        if (!testAttribute(Qt::WA_Moved)) {
-            const QRect frame = owner->window()->geometry();
-            move(frame.center() - QPoint(fitted / 2, height / 2));
+        if (size() != QSize(fitted, height)) {
+            setFixedSize(fitted, height);
+            if (!testAttribute(Qt::WA_Moved)) {
+                const QRect frame = owner->window()->geometry();
+                move(frame.center() - QPoint(fitted / 2, height / 2));
+            }
         }
+        _fitted = true;
         _fitting = false;
     }
 
     bool _fitting = false;
+    bool _fitted = false;
 };
 } // namespace
 
