@@ -1,5 +1,6 @@
 #include "toolkit/AlertPresenter.h"
 
+#include "toolkit/BreakableText.h"
 #include "toolkit/TaskCompletionSource.h"
 
 #include <QApplication>
@@ -16,30 +17,6 @@ namespace {
 std::shared_ptr<AlertPresenter>& Slot() {
     static std::shared_ptr<AlertPresenter> instance = std::make_shared<AlertPresenter>();
     return instance;
-}
-
-// A message box wraps only between words, so a long name without spaces would widen the box
-// past the screen and cut its text; a zero-width space every few characters of such a run
-// lets it wrap there, and shows nothing.
-QString BreakableText(const QString& text) {
-    constexpr int RunLength = 24;
-    QString result;
-    result.reserve(text.size() + text.size() / RunLength);
-    int run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSpace()) {
-            run = 0;
-        } else if (run >= RunLength && !c.isLowSurrogate()) {
-            result.append(QChar(0x200B));
-            run = 0;
-        }
-        result.append(c);
-        if (!c.isSpace()) {
-            ++run;
-        }
-    }
-    return result;
 }
 
 void TakeKeyboard(QMessageBox* box) {

@@ -1,17 +1,12 @@
 #include "toolkit/PlainToolTips.h"
 
+#include "toolkit/BreakableText.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QWidget>
-
-namespace {
-// A zero-width space after this many characters without a space lets a tooltip wrap inside a
-// word that no line holds; it shows nothing.
-constexpr int LongestUnbrokenRun = 24;
-const QChar BreakOpportunity(0x200B);
-} // namespace
 
 PlainToolTips::PlainToolTips(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("PlainToolTips"));
@@ -21,24 +16,9 @@ PlainToolTips::PlainToolTips(QObject* parent) : QObject(parent) {
 }
 
 QString PlainToolTips::Markup(const QString& text) {
-    QString breakable;
-    breakable.reserve(text.size() + text.size() / LongestUnbrokenRun);
-    int run = 0;
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            run = 0;
-        } else if (run >= LongestUnbrokenRun && !c.isLowSurrogate() && !c.isMark()) {
-            breakable.append(BreakOpportunity);
-            run = 0;
-        }
-        breakable.append(c);
-        if (!c.isSpace()) {
-            ++run;
-        }
-    }
     // Rich text is what the tooltip wraps; escaped, it shows every character as typed.
-    return QStringLiteral("<p style=\"white-space: pre-wrap\">") + breakable.toHtmlEscaped() +
-           QStringLiteral("</p>");
+    return QStringLiteral("<p style=\"white-space: pre-wrap\">") +
+           BreakableText(text).toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 bool PlainToolTips::eventFilter(QObject* watched, QEvent* event) {
