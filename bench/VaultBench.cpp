@@ -1,18 +1,32 @@
-// Cost of the vault and the text cipher against the key derivation they cannot avoid.
+// Cost of the vault and the text cipher against the key derivation they cannot avoid, and
+// how long the message page keeps the window from answering with a large message.
+#include "pages/MessagePage/MessagePage.h"
 #include "services/TextCipherService.h"
 #include "services/VaultService.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <vector>
 
 namespace {
 
@@ -122,29 +136,46 @@ void AddOrUpdate_10000(benchmark::State& state) {
 }
 
 // The floor under a save: one AES-256-CBC pass and one QSaveFile write of a vault's bytes.
-void BareSave_10000(benchmark::State& state) {
-    WriteLargeVault();
-    QByteArray plaintext(LargeVaultPlaintextSize, 'x');
-    unsigned char key[32], iv[16];
-    RAND_bytes(key, 32);
-    QByteArray ciphertext(plaintext.size() + 16, Qt::Uninitialized);
-    const QString path = QFileInfo(VaultService::VaultFilePath()).absoluteDir().filePath("bare");
-    for (auto _ : state) {
+class BareSave {
+public:
+    BareSave()
+        : _plaintext(LargeVaultPlaintextSize, 'x'),
+          _ciphertext(_plaintext.size() + 16, Qt::Uninitialized),
+          _path(QFileInfo(VaultService::VaultFilePath()).absoluteDir().filePath("bare")) {
+        RAND_bytes(_key, 32);
+    }
+
+    bool Run() {
+        unsigned char iv[16];
         RAND_bytes(iv, 16);
-        auto* out = reinterpret_cast<unsigned char*>(ciphertext.data());
+        auto* out = reinterpret_cast<unsigned char*>(_ciphertext.data());
         int written = 0, last = 0;
         EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-        EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr, key, iv);
+        EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr, _key, iv);
         EVP_EncryptUpdate(context, out, &written,
-                          reinterpret_cast<const unsigned char*>(plaintext.constData()),
-                          static_cast<int>(plaintext.size()));
+                          reinterpret_cast<const unsigned char*>(_plaintext.constData()),
+                          static_cast<int>(_plaintext.size()));
         EVP_EncryptFinal_ex(context, out + written, &last);
         EVP_CIPHER_CTX_free(context);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(VaultService::FileMagic + QByteArray(32, 's') +
-                       ciphertext.left(written + last)) < 0 ||
-            !file.commit())
+        QSaveFile file(_path);
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(VaultService::FileMagic + QByteArray(32, 's') +
+                          _ciphertext.left(written + last)) >= 0 &&
+               file.commit();
+    }
+
+private:
+    QByteArray _plaintext;
+    QByteArray _ciphertext;
+    unsigned char _key[32];
+    QString _path;
+};
+
+void BareSave_10000(benchmark::State& state) {
+    WriteLargeVault();
+    BareSave save;
+    for (auto _ : state) {
+        if (!save.Run())
             state.SkipWithError("write failed");
     }
 }
@@ -157,45 +188,191 @@ BENCHMARK(Unlock_10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddOrUpdate_10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSave_10000)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then the ratios and limits that matter.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                _milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+using Clock = std::chrono::steady_clock;
 
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n");
-        Ratio("Encrypt 1 KiB / PBKDF2 100,000", "Encrypt_1KiB", "Pbkdf2_100k", 1.05);
-        Ratio("Decrypt 1 KiB / PBKDF2 100,000", "Decrypt_1KiB", "Pbkdf2_100k", 1.05);
-        Ratio("UnlockAsync 10,000 contacts / PBKDF2 200,000", "Unlock_10000", "Pbkdf2_200k", 1.25);
-        Ratio("AddOrUpdateAsync 10,000 / bare encrypt + write", "AddOrUpdate_10000",
-              "BareSave_10000", 2.5);
-        const double add = Time("AddOrUpdate_10000");
-        std::printf("%-48s %8.2f ms  (limit 50 ms)  %s\n", "AddOrUpdateAsync on 10,000 contacts",
-                    add, add >= 0 && add < 50 ? "ok" : "OVER");
-    }
+double MillisecondsOf(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
-private:
-    double Time(const std::string& name) const {
-        const auto found = _milliseconds.find(name);
-        return found == _milliseconds.end() ? -1 : found->second;
-    }
-
-    void Ratio(const char* label, const std::string& measured, const std::string& baseline,
-               double limit) const {
-        const double ratio = Time(measured) / Time(baseline);
-        std::printf("%-48s %8.3f     (limit %.2f)   %s\n", label, ratio, limit,
-                    Time(measured) >= 0 && Time(baseline) > 0 && ratio < limit ? "ok" : "OVER");
-    }
-
-    std::map<std::string, double> _milliseconds;
+// A ratio whose two sides take turns (baseline, measured, baseline, measured, ...), each
+// side's fastest run kept: a clock that changes speed meanwhile moves both alike, and the
+// fastest run is the one least disturbed by the rest of the machine.
+struct Ratio {
+    double Value = 0;
+    double Measured = 0; // fastest run, ms
+    double Baseline = 0;
+    double LowestPair = 0; // the spread of the ratio over the single pairs
+    double HighestPair = 0;
 };
+
+Ratio Interleaved(int rounds, const std::function<void()>& measured,
+                  const std::function<void()>& baseline) {
+    measured(); // warm caches and the allocator first
+    baseline();
+    Ratio ratio;
+    ratio.Measured = ratio.Baseline = 1e300;
+    ratio.LowestPair = 1e300;
+    for (int round = 0; round < rounds; ++round) {
+        const double base = MillisecondsOf(baseline);
+        const double time = MillisecondsOf(measured);
+        ratio.Baseline = std::min(ratio.Baseline, base);
+        ratio.Measured = std::min(ratio.Measured, time);
+        ratio.LowestPair = std::min(ratio.LowestPair, time / base);
+        ratio.HighestPair = std::max(ratio.HighestPair, time / base);
+    }
+    ratio.Value = ratio.Measured / ratio.Baseline;
+    return ratio;
+}
+
+void PrintRatio(const char* label, const Ratio& ratio, double limit) {
+    const bool ok = ratio.Value < limit;
+    std::printf("%-48s %7.3f  (limit %.2f) %-4s  fastest %.2f / %.2f ms, pairs %.3f..%.3f\n", label,
+                ratio.Value, limit, ok ? "ok" : "OVER", ratio.Measured, ratio.Baseline,
+                ratio.LowestPair, ratio.HighestPair);
+}
+
+void PrintRatios() {
+    std::printf("\nRatios, interleaved, fastest run of each side:\n");
+    const TextCipherService cipher;
+    const QString encrypted = cipher.Encrypt(Message(), ContactKey);
+    PrintRatio("Encrypt 1 KiB / PBKDF2 100,000",
+               Interleaved(
+                   20, [&] { benchmark::DoNotOptimize(cipher.Encrypt(Message(), ContactKey)); },
+                   [] { BarePbkdf2(TextCipherService::Iterations); }),
+               1.05);
+    PrintRatio("Decrypt 1 KiB / PBKDF2 100,000",
+               Interleaved(
+                   20, [&] { benchmark::DoNotOptimize(cipher.Decrypt(encrypted, ContactKey)); },
+                   [] { BarePbkdf2(TextCipherService::Iterations); }),
+               1.05);
+
+    WriteLargeVault();
+    VaultService vault;
+    PrintRatio("UnlockAsync 10,000 contacts / PBKDF2 200,000",
+               Interleaved(
+                   12, [&] { QCoro::waitFor(vault.UnlockAsync(Password)); },
+                   [] { BarePbkdf2(VaultService::Iterations); }),
+               1.25);
+    auto contact = std::make_shared<Contact>();
+    contact->Name = QStringLiteral("Contact 5000");
+    contact->Key = ContactKey;
+    BareSave save;
+    const Ratio add = Interleaved(
+        30, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); }, [&] { save.Run(); });
+    PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", add, 2.5);
+    std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n", "AddOrUpdateAsync on 10,000 contacts",
+                add.Measured, add.Measured < 50 ? "ok" : "OVER");
+}
+
+// The longest time the event loop could not run while `action` runs and the window then
+// settles: a zero-interval timer notes each turn of the loop, and the longest gap between
+// two turns is the longest time a click or a repaint would have waited.
+double LongestStallMs(const std::function<void()>& action, const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    QEventLoop loop;
+    // Lazy layout and painting come after the action's own work: wait until the page is done
+    // and then for a quiet half second.
+    qint64 doneAt = -1;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (doneAt < 0 && done())
+            doneAt = now;
+        if ((doneAt >= 0 && now - doneAt > 500'000'000) || now > 120'000'000'000)
+            loop.quit();
+    });
+    clock.start();
+    ticker.start();
+    watcher.start();
+    QTimer::singleShot(0, action);
+    loop.exec();
+    return static_cast<double>(longest) / 1e6;
+}
+
+// The message page in a window, on an open vault with one contact.
+struct MessagePageFixture {
+    std::shared_ptr<VaultService> vault = std::make_shared<VaultService>();
+    std::unique_ptr<MessagePage> page;
+
+    MessagePageFixture() {
+        QFile::remove(VaultService::VaultFilePath());
+        QCoro::waitFor(vault->CreateAsync(Password));
+        page = std::make_unique<MessagePage>(std::make_shared<TextCipherService>(), vault);
+        page->resize(420, 780);
+        page->show();
+        (void)QTest::qWaitForWindowExposed(page.get());
+        auto contact = std::make_shared<Contact>();
+        contact->Name = QStringLiteral("Bob");
+        contact->Key = ContactKey;
+        QCoro::waitFor(vault->AddOrUpdateAsync(contact));
+        QTest::qWait(50); // the refresh that selects Bob
+    }
+
+    QPlainTextEdit* Editor(const char* name) const {
+        return page->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    }
+    QString Status() const { return page->findChild<QLabel*>("StatusLabel")->text(); }
+};
+
+QString LargeMessage(qsizetype bytes) {
+    // Words and line ends as a long letter has them, all ASCII: one character is one byte.
+    static const QString line = QStringLiteral(
+        "The quick brown fox jumps over the lazy dog, and then over it again and again.\n");
+    QString text;
+    text.reserve(bytes);
+    while (text.size() + line.size() <= bytes)
+        text += line;
+    text += QString(bytes - text.size(), QLatin1Char('x'));
+    return text;
+}
+
+double EncryptAndShowStallMs(qsizetype bytes) {
+    MessagePageFixture fixture;
+    fixture.Editor("InputEditor")->setPlainText(LargeMessage(bytes));
+    QTest::qWait(100);
+    auto* button = fixture.page->findChild<QPushButton*>("EncryptButton");
+    return LongestStallMs(
+        [button] { button->click(); },
+        [&] { return fixture.Status().startsWith(MessagePage::EncryptedPrefix); });
+}
+
+double PasteStallMs(qsizetype bytes) {
+    MessagePageFixture fixture;
+    QPlainTextEdit* input = fixture.Editor("InputEditor");
+    const QString text = LargeMessage(bytes);
+    QGuiApplication::clipboard()->setText(text);
+    input->setFocus();
+    return LongestStallMs(
+        [input] { QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier); },
+        [input, &text] { return input->document()->characterCount() >= text.size(); });
+}
+
+void PrintStalls() {
+    std::printf("\nLongest event-loop stall of the message page:\n");
+    constexpr qsizetype MiB = 1024 * 1024;
+    const double encrypt1 = EncryptAndShowStallMs(MiB);
+    const double paste1 = PasteStallMs(MiB);
+    const double encrypt10 = EncryptAndShowStallMs(10 * MiB);
+    const double paste10 = PasteStallMs(10 * MiB);
+    std::printf("%-48s %8.0f ms  (limit 300 ms) %s\n", "Encrypt 1 MB and show it", encrypt1,
+                encrypt1 <= 300 ? "ok" : "OVER");
+    std::printf("%-48s %8.0f ms  (limit 300 ms) %s\n", "Paste 1 MB into the message box", paste1,
+                paste1 <= 300 ? "ok" : "OVER");
+    std::printf("%-48s %8.0f ms  (aim under 3 s)\n", "Encrypt 10 MB and show it", encrypt10);
+    std::printf("%-48s %8.0f ms  (aim under 3 s)\n", "Paste 10 MB into the message box", paste10);
+}
 
 } // namespace
 
@@ -203,11 +380,14 @@ int main(int argc, char** argv) {
     // Never touch the user's own vault: the data directory is a throw-away folder.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-    QCoreApplication::setApplicationName(QStringLiteral("Tovrani"));
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setApplicationName(QStringLiteral("Tovrani"));
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintRatios();
+    PrintStalls();
     return 0;
 }

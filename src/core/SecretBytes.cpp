@@ -1,6 +1,11 @@
 #include "core/SecretBytes.h"
 
+#include <atomic>
 #include <openssl/crypto.h>
+
+namespace {
+std::atomic<SecretBytes::ReleaseObserver> Observer{nullptr};
+}
 
 SecretBytes::SecretBytes(std::size_t size) : _bytes(size, 0) {}
 
@@ -49,7 +54,13 @@ void SecretBytes::Zero() {
 
 void SecretBytes::Clear() {
     Zero();
+    if (const ReleaseObserver observer = Observer.load(); observer && !_bytes.empty())
+        observer(_bytes.data(), _bytes.size());
     _bytes.clear();
+}
+
+void SecretBytes::SetReleaseObserver(ReleaseObserver observer) {
+    Observer.store(observer);
 }
 
 bool SecretBytes::operator==(const SecretBytes& other) const {

@@ -37,6 +37,12 @@ public:
     // Zeroes a QByteArray that the caller owns alone (detaches first so no sharer is hit).
     static void WipeByteArray(QByteArray& bytes);
 
+    // Test hook: called with the bytes that Clear (and so the destructor) drops, after they
+    // were zeroed and while they are still owned, so a test can see the wipe without reading
+    // freed memory. Null (the default) calls nothing.
+    using ReleaseObserver = void (*)(const unsigned char* data, std::size_t size);
+    static void SetReleaseObserver(ReleaseObserver observer);
+
 private:
     std::vector<unsigned char> _bytes;
 };

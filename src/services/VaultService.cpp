@@ -7,12 +7,12 @@
 #include "device/AppDataDirectory.h"
 #include "services/ContactsJsonReader.h"
 #include "services/ContactsJsonWriter.h"
+#include "services/VaultFileWriter.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -41,21 +41,6 @@ ReadResult ReadWholeFile(const QString& path) {
     return result;
 }
 
-constexpr QFile::Permissions OwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
-
-// Like mkpath, but every folder it creates is the owner's alone; existing ones stay as they are.
-bool MakeOwnerOnlyPath(const QString& folder) {
-    const QFileInfo info(folder);
-    if (info.isDir())
-        return true;
-    if (info.exists())
-        return false;
-    const QString parent = info.absolutePath();
-    if (parent != info.absoluteFilePath() && !MakeOwnerOnlyPath(parent))
-        return false;
-    return QDir().mkdir(folder, OwnerOnlyFile | QFile::ExeOwner) || QFileInfo(folder).isDir();
-}
-
 bool SameName(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
@@ -70,54 +55,8 @@ qsizetype IndexOfName(const ContactList& contacts, const QString& name) {
 
 } // namespace
 
-// Serialises the file writes. Each save carries the sequence number it drew when it took its
-// snapshot; a write that arrives after a later one has landed is dropped, so the file never
-// goes back to older contents. QSaveFile replaces the file atomically, so a failed write
-// leaves the previous file as it was.
-struct VaultService::FileWriter {
-    std::mutex Mutex;
-    quint64 LastDone = 0;
-
-    QString Write(const QString& path, const QByteArray& bytes, quint64 sequence) {
-        std::lock_guard lock(Mutex);
-        if (sequence < LastDone)
-            return {};
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!MakeOwnerOnlyPath(folder))
-            return QStringLiteral("Could not create the folder %1.").arg(folder);
-        QSaveFile file(path);
-        // Unbuffered: a buffered flush can lose a short write (a full disk) without an error.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
-        // The file is encrypted, yet no other user should get a copy to guess passwords
-        // against. QSaveFile takes the mode of the file it replaces, so this narrows an
-        // older, wider file as well.
-        if (!file.setPermissions(OwnerOnlyFile)) {
-            const QString error = file.errorString();
-            file.cancelWriting();
-            return QStringLiteral("Could not write %1: %2").arg(path, error);
-        }
-        if (file.write(bytes) != bytes.size() || !file.commit()) {
-            const QString error = file.errorString();
-            file.cancelWriting();
-            return QStringLiteral("Could not write %1: %2").arg(path, error);
-        }
-        LastDone = sequence;
-        return {};
-    }
-
-    QString Remove(const QString& path, quint64 sequence) {
-        std::lock_guard lock(Mutex);
-        LastDone = std::max(LastDone, sequence);
-        QFile file(path);
-        if (file.exists() && !file.remove())
-            return QStringLiteral("Could not delete %1: %2").arg(path, file.errorString());
-        return {};
-    }
-};
-
 VaultService::VaultService(QObject* parent)
-    : QObject(parent), _writer(std::make_shared<FileWriter>()) {}
+    : QObject(parent), _writer(std::make_shared<VaultFileWriter>()) {}
 
 VaultService::~VaultService() = default;
 
@@ -138,7 +77,10 @@ bool VaultService::IsUnlocked() const {
 }
 
 bool VaultService::VaultExists() const {
-    return QFileInfo(VaultFilePath()).isFile();
+    // While unlocked the contacts in memory are the vault, even if its file went away
+    // meanwhile: no page may then offer to create a new, empty one over them. The next
+    // save writes the file again.
+    return IsUnlocked() || QFileInfo(VaultFilePath()).isFile();
 }
 
 QCoro::Task<> VaultService::CreateAsync(const QString& passwordArgument) {
@@ -148,7 +90,7 @@ QCoro::Task<> VaultService::CreateAsync(const QString& passwordArgument) {
     if (VaultExists())
         throw InvalidOperationError(VaultExistsMessage);
     const QByteArray salt = CryptoPrimitives::RandomBytes(SaltSize);
-    SecretBytes key = DeriveKey(password, salt);
+    SecretBytes key = CryptoPrimitives::DeriveKey(password, salt, Iterations);
     {
         std::lock_guard lock(_sync);
         _salt = SecretBytes(salt);
@@ -164,7 +106,10 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
         co_return false;
     // GCC 12 destroys temporaries inside a co_await expression twice: keep them out of it.
     const QString path = VaultFilePath();
-    const QFuture<ReadResult> reading = QtConcurrent::run([path] { return ReadWholeFile(path); });
+    const QFuture<ReadResult> reading = QtConcurrent::run([writer = _writer, path] {
+        writer->RemoveLeftovers(path);
+        return ReadWholeFile(path);
+    });
     const ReadResult read = co_await reading;
     const QByteArray& file = read.Bytes;
     const qsizetype magicSize = FileMagic.size();
@@ -173,8 +118,9 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
     try {
         const QByteArray salt = file.mid(magicSize, SaltSize);
         const QByteArray iv = file.mid(magicSize + SaltSize, IvSize);
-        SecretBytes key = DeriveKey(password, salt);
-        QByteArray plaintext = DecryptBytes(file.mid(magicSize + SaltSize + IvSize), key, iv);
+        SecretBytes key = CryptoPrimitives::DeriveKey(password, salt, Iterations);
+        QByteArray plaintext =
+            CryptoPrimitives::AesCbcDecrypt(file.mid(magicSize + SaltSize + IvSize), key, iv);
         std::optional<ContactList> contacts;
         {
             const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
@@ -199,7 +145,7 @@ void VaultService::Lock() {
         _salt.Clear();
         _contacts = ContactList();
     }
-    OnChanged();
+    emit Changed();
 }
 
 QList<std::shared_ptr<Contact>> VaultService::GetAll() const {
@@ -234,7 +180,7 @@ QCoro::Task<> VaultService::AddOrUpdateAsync(std::shared_ptr<Contact> contact) {
             _contacts[index] = contact;
     }
     co_await SaveAsync();
-    OnChanged();
+    emit Changed();
 }
 
 QCoro::Task<bool> VaultService::DeleteAsync(const QString& nameArgument) {
@@ -252,7 +198,7 @@ QCoro::Task<bool> VaultService::DeleteAsync(const QString& nameArgument) {
     if (!removed)
         co_return false;
     co_await SaveAsync();
-    OnChanged();
+    emit Changed();
     co_return true;
 }
 
@@ -290,7 +236,7 @@ QCoro::Task<> VaultService::SaveAsync() {
     {
         const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
         const QByteArray iv = CryptoPrimitives::RandomBytes(IvSize);
-        const QByteArray ciphertext = EncryptBytes(plaintext, key, iv);
+        const QByteArray ciphertext = CryptoPrimitives::AesCbcEncrypt(plaintext, key, iv);
         // One buffer: a large vault is megabytes, and every copy of it shows in a save.
         file.reserve(FileMagic.size() + SaltSize + IvSize + ciphertext.size());
         file.append(FileMagic)
@@ -309,22 +255,4 @@ QCoro::Task<> VaultService::SaveAsync() {
 void VaultService::RequireKey() const {
     if (_key.IsEmpty())
         throw InvalidOperationError(VaultLockedMessage);
-}
-
-void VaultService::OnChanged() {
-    emit Changed();
-}
-
-SecretBytes VaultService::DeriveKey(const QString& password, const QByteArray& salt) {
-    return CryptoPrimitives::DeriveKey(password, salt, Iterations);
-}
-
-QByteArray VaultService::EncryptBytes(const QByteArray& data, const SecretBytes& key,
-                                      const QByteArray& iv) {
-    return CryptoPrimitives::AesCbcEncrypt(data, key, iv);
-}
-
-QByteArray VaultService::DecryptBytes(const QByteArray& data, const SecretBytes& key,
-                                      const QByteArray& iv) {
-    return CryptoPrimitives::AesCbcDecrypt(data, key, iv);
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 
+class VaultFileWriter;
+
 // The one owner of the contacts, the vault key and the vault file. Locked until created or
 // unlocked; every change of the unlocked contents rewrites the whole encrypted file.
 class VaultService : public QObject {
@@ -39,6 +41,7 @@ public:
     static QString VaultFilePath();
 
     bool IsUnlocked() const;
+    // A vault file exists, or the vault is unlocked (its contacts are then in memory).
     bool VaultExists() const;
 
     // Fails with ArgumentError (empty password) or InvalidOperationError (a file exists);
@@ -59,18 +62,10 @@ signals:
     void Changed();
 
 private:
-    struct FileWriter;
     friend struct VaultServiceProbe; // tests look at the live key
 
     QCoro::Task<> SaveAsync();
     void RequireKey() const;
-    void OnChanged();
-
-    static SecretBytes DeriveKey(const QString& password, const QByteArray& salt);
-    static QByteArray EncryptBytes(const QByteArray& data, const SecretBytes& key,
-                                   const QByteArray& iv);
-    static QByteArray DecryptBytes(const QByteArray& data, const SecretBytes& key,
-                                   const QByteArray& iv);
 
     mutable std::mutex _sync;
     SecretBytes _key;
@@ -78,5 +73,5 @@ private:
     QList<std::shared_ptr<Contact>> _contacts;
     // Orders the file writes of overlapping saves; shared with writes still under way.
     quint64 _saveSequence = 0;
-    std::shared_ptr<FileWriter> _writer;
+    std::shared_ptr<VaultFileWriter> _writer;
 };

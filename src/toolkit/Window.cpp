@@ -14,3 +14,10 @@ Window::Window(std::unique_ptr<QWidget> page) : _page(page.release()) {
     setMinimumWidth(DefaultSize.width());
     resize(DefaultSize);
 }
+
+void Window::BringToFront() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}

@@ -12,6 +12,8 @@ public:
 
     explicit Window(std::unique_ptr<QWidget> page);
     QWidget* Page() const { return _page; }
+    // Shows the window in front of the others, restored if it was minimised.
+    void BringToFront();
 
 private:
     QWidget* _page;

@@ -501,11 +501,20 @@ TEST_F(VaultServiceTest, LockZeroesTheKeyAndAlwaysRaisesChanged) {
     RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
     const SecretBytes& key = VaultServiceProbe::Key(vault);
     ASSERT_EQ(key.Size(), 32u);
-    const unsigned char* bytes = key.Data();
-    ASSERT_NE(QByteArray(reinterpret_cast<const char*>(bytes), 32), QByteArray(32, '\0'));
+    const QByteArray liveKey = key.ToByteArray();
+    ASSERT_NE(liveKey, QByteArray(32, '\0'));
+    // The key's own bytes, seen as Lock releases them (SecretBytes proves its wipe itself).
+    static QList<QByteArray> released;
+    released.clear();
+    SecretBytes::SetReleaseObserver([](const unsigned char* data, std::size_t size) {
+        released.append(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    });
+    const auto stopObserving = qScopeGuard([] { SecretBytes::SetReleaseObserver(nullptr); });
     vault.Lock();
-    // Clearing keeps the allocation, so the former key bytes can still be read.
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 32), QByteArray(32, '\0'));
+    SecretBytes::SetReleaseObserver(nullptr);
+    EXPECT_TRUE(VaultServiceProbe::Key(vault).IsEmpty());
+    EXPECT_TRUE(released.contains(QByteArray(32, '\0')));
+    EXPECT_FALSE(released.contains(liveKey));
     EXPECT_FALSE(vault.IsUnlocked());
     EXPECT_EQ(changed.count(), 3);
     EXPECT_THROW(vault.GetAll(), InvalidOperationError);
@@ -546,7 +555,10 @@ TEST_F(VaultServiceTest, FailedCreateSaveLeavesTheVaultOpenWithoutAFile) {
     EXPECT_THROW(RunSync(vault.CreateAsync(Password)), std::runtime_error);
     EXPECT_TRUE(vault.IsUnlocked());
     EXPECT_TRUE(vault.GetAll().isEmpty());
-    EXPECT_FALSE(vault.VaultExists());
+    EXPECT_FALSE(QFileInfo::exists(Path()));
+    // The open vault counts as the vault all the same: no second create over it.
+    EXPECT_TRUE(vault.VaultExists());
+    EXPECT_THROW(RunSync(vault.CreateAsync(Password)), InvalidOperationError);
 }
 
 TEST_F(VaultServiceTest, FailedSaveKeepsTheChangeInMemoryAndThePreviousFile) {

@@ -115,6 +115,9 @@ void MessagePage::ShowVaultState(const QString& stateText, const QString& button
     // Emptying a picker with a selection empties the status line through OnContactSelected.
     ui->ContactPicker->clear();
     _selectedContact = nullptr;
+    // No contact, and so no key, stays in the page past a lock: the next open vault's
+    // refresh fills the list again.
+    _contacts.clear();
 }
 
 void MessagePage::RefreshContacts() {

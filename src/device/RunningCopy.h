@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+// One running copy of the application per data folder: a lock file in the folder, and a
+// local socket beside it through which a later start asks the running copy to show itself.
+// Two copies on one vault would each save their own list and lose the other's contacts.
+class RunningCopy : public QObject {
+    Q_OBJECT
+public:
+    enum class StartResult {
+        // This process holds the folder (also after taking over the lock of a dead copy).
+        Holding,
+        // Another copy holds it and was asked to show its window.
+        HandedOver,
+        // Another copy holds it and did not answer.
+        NotReachable,
+    };
+
+    static const QString LockFileName;
+
+    explicit RunningCopy(QString folder, QObject* parent = nullptr);
+    ~RunningCopy() override;
+
+    // Takes the folder, or hands over to the copy that holds it. A copy still starting may
+    // not listen yet, so a held lock is retried for up to `patience`.
+    StartResult Start(std::chrono::milliseconds patience = std::chrono::seconds(3));
+
+    // Whether this process holds `folder` through a RunningCopy now.
+    static bool HoldsFolder(const QString& folder);
+    // The local socket's address for `folder`: in the user's private runtime folder.
+    static QString SocketPath(const QString& folder);
+
+signals:
+    // A later start asked this copy to show its window.
+    void ShowRequested();
+
+private:
+    bool AskHolderToShow() const;
+    void Listen();
+    void OnConnection();
+
+    QString _folder;
+    std::unique_ptr<QLockFile> _lock;
+    QLocalServer _server;
+    bool _holding = false;
+};
