@@ -348,10 +348,16 @@ double EncryptAndShowStallMs(qsizetype bytes) {
         [&] { return fixture.Status().startsWith(MessagePage::EncryptedPrefix); });
 }
 
-double PasteStallMs(qsizetype bytes) {
+// A received encrypted text is one line of Base64; a letter has lines of words.
+QString OneLine(qsizetype bytes) {
+    QByteArray random(bytes * 3 / 4, Qt::Uninitialized);
+    RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), static_cast<int>(random.size()));
+    return QString::fromLatin1(random.toBase64());
+}
+
+double PasteStallMs(const QString& text) {
     MessagePageFixture fixture;
     QPlainTextEdit* input = fixture.Editor("InputEditor");
-    const QString text = LargeMessage(bytes);
     QGuiApplication::clipboard()->setText(text);
     input->setFocus();
     return LongestStallMs(
@@ -362,16 +368,19 @@ double PasteStallMs(qsizetype bytes) {
 void PrintStalls() {
     std::printf("\nLongest event-loop stall of the message page:\n");
     constexpr qsizetype MiB = 1024 * 1024;
-    const double encrypt1 = EncryptAndShowStallMs(MiB);
-    const double paste1 = PasteStallMs(MiB);
-    const double encrypt10 = EncryptAndShowStallMs(10 * MiB);
-    const double paste10 = PasteStallMs(10 * MiB);
-    std::printf("%-48s %8.0f ms  (limit 300 ms) %s\n", "Encrypt 1 MB and show it", encrypt1,
-                encrypt1 <= 300 ? "ok" : "OVER");
-    std::printf("%-48s %8.0f ms  (limit 300 ms) %s\n", "Paste 1 MB into the message box", paste1,
-                paste1 <= 300 ? "ok" : "OVER");
-    std::printf("%-48s %8.0f ms  (aim under 3 s)\n", "Encrypt 10 MB and show it", encrypt10);
-    std::printf("%-48s %8.0f ms  (aim under 3 s)\n", "Paste 10 MB into the message box", paste10);
+    const auto line = [](const char* label, double ms, bool limited) {
+        if (limited)
+            std::printf("%-48s %8.0f ms  (limit 300 ms) %s\n", label, ms,
+                        ms <= 300 ? "ok" : "OVER");
+        else
+            std::printf("%-48s %8.0f ms  (aim under 3 s)\n", label, ms);
+    };
+    line("Encrypt 1 MB and show it", EncryptAndShowStallMs(MiB), true);
+    line("Paste 1 MB (one encrypted line)", PasteStallMs(OneLine(MiB)), true);
+    line("Paste 1 MB (a letter of short lines)", PasteStallMs(LargeMessage(MiB)), true);
+    line("Encrypt 10 MB and show it", EncryptAndShowStallMs(10 * MiB), false);
+    line("Paste 10 MB (one encrypted line)", PasteStallMs(OneLine(10 * MiB)), false);
+    line("Paste 10 MB (a letter of short lines)", PasteStallMs(LargeMessage(10 * MiB)), false);
 }
 
 } // namespace
