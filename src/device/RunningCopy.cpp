@@ -17,7 +17,8 @@ const QString RunningCopy::LockFileName = QStringLiteral("Tovrani.lock");
 namespace {
 constexpr char ShowRequest[] = "show\n";
 constexpr char ShowAnswer[] = "ok\n";
-constexpr int AnswerWaitMs = 2000;
+// A copy still starting answers once its event loop runs, which a loaded machine delays.
+constexpr int AnswerWaitMs = 5000;
 
 std::mutex HeldMutex;
 std::set<QString>& HeldFolders() {

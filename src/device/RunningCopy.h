@@ -29,7 +29,7 @@ public:
 
     // Takes the folder, or hands over to the copy that holds it. A copy still starting may
     // not listen yet, so a held lock is retried for up to `patience`.
-    StartResult Start(std::chrono::milliseconds patience = std::chrono::seconds(3));
+    StartResult Start(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
     // Whether this process holds `folder` through a RunningCopy now.
     static bool HoldsFolder(const QString& folder);
