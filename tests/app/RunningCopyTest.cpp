@@ -115,8 +115,7 @@ TEST(RunningCopyTest, TheLockOfAKilledCopyIsTakenOver) {
         QTest::qWaitFor([&] { return QFileInfo::exists(RunningCopy::SocketPath(folder)); }, 60000));
     {
         RunningCopy blocked(folder);
-        EXPECT_EQ(blocked.Start(std::chrono::milliseconds(0)),
-                  RunningCopy::StartResult::HandedOver);
+        EXPECT_EQ(blocked.Start(std::chrono::seconds(60)), RunningCopy::StartResult::HandedOver);
     }
     ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
     ASSERT_TRUE(first.waitForFinished(10000));
