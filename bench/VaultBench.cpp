@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,11 +20,13 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -135,7 +136,7 @@ void AddOrUpdate_10000(benchmark::State& state) {
     }
 }
 
-// The floor under a save: one AES-256-CBC pass and one QSaveFile write of a vault's bytes.
+// The floor under a save: one AES-256-CBC pass and one crash-safe write of a vault's bytes.
 class BareSave {
 public:
     BareSave()
@@ -157,11 +158,24 @@ public:
                           static_cast<int>(_plaintext.size()));
         EVP_EncryptFinal_ex(context, out + written, &last);
         EVP_CIPHER_CTX_free(context);
-        QSaveFile file(_path);
-        return file.open(QIODevice::WriteOnly) &&
-               file.write(VaultService::FileMagic + QByteArray(32, 's') +
-                          _ciphertext.left(written + last)) >= 0 &&
-               file.commit();
+        // What any save that survives a crash must do: a new file, synced, renamed over the
+        // old one, the folder synced.
+        const QByteArray bytes =
+            VaultService::FileMagic + QByteArray(32, 's') + _ciphertext.left(written + last);
+        const QByteArray temp = QFile::encodeName(_path + ".tmp");
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const bool synced =
+            ::write(fd, bytes.constData(), bytes.size()) == bytes.size() && ::fsync(fd) == 0;
+        ::close(fd);
+        if (!synced || ::rename(temp.constData(), QFile::encodeName(_path).constData()) != 0)
+            return false;
+        const int folder = ::open(QFile::encodeName(QFileInfo(_path).absolutePath()).constData(),
+                                  O_RDONLY | O_CLOEXEC);
+        ::fsync(folder);
+        ::close(folder);
+        return true;
     }
 
 private:
@@ -214,9 +228,15 @@ Ratio Interleaved(int rounds, const std::function<void()>& measured,
     Ratio ratio;
     ratio.Measured = ratio.Baseline = 1e300;
     ratio.LowestPair = 1e300;
-    for (int round = 0; round < rounds; ++round) {
+    // At least `rounds` pairs, and on until neither fastest run has improved by more than
+    // half a percent for `rounds` pairs (a burst of load elsewhere can hold one side off its
+    // floor for a while), at most ten times as many.
+    int quiet = 0;
+    for (int round = 0; round < rounds * 10 && (round < rounds || quiet < rounds); ++round) {
         const double base = MillisecondsOf(baseline);
         const double time = MillisecondsOf(measured);
+        const bool improved = base < ratio.Baseline * 0.995 || time < ratio.Measured * 0.995;
+        quiet = improved ? 0 : quiet + 1;
         ratio.Baseline = std::min(ratio.Baseline, base);
         ratio.Measured = std::min(ratio.Measured, time);
         ratio.LowestPair = std::min(ratio.LowestPair, time / base);
@@ -252,7 +272,7 @@ void PrintRatios() {
     VaultService vault;
     PrintRatio("UnlockAsync 10,000 contacts / PBKDF2 200,000",
                Interleaved(
-                   12, [&] { QCoro::waitFor(vault.UnlockAsync(Password)); },
+                   15, [&] { QCoro::waitFor(vault.UnlockAsync(Password)); },
                    [] { BarePbkdf2(VaultService::Iterations); }),
                1.25);
     auto contact = std::make_shared<Contact>();
@@ -260,7 +280,7 @@ void PrintRatios() {
     contact->Key = ContactKey;
     BareSave save;
     const Ratio add = Interleaved(
-        30, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); }, [&] { save.Run(); });
+        50, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); }, [&] { save.Run(); });
     PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", add, 2.5);
     std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n", "AddOrUpdateAsync on 10,000 contacts",
                 add.Measured, add.Measured < 50 ? "ok" : "OVER");
