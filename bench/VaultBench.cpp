@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -210,6 +211,20 @@ double MillisecondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The processor time of this process: what a computation costs, without the time it waited
+// for a processor that other programs held.
+double ProcessorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double ProcessorMillisecondsOf(const std::function<void()>& work) {
+    const double start = ProcessorMilliseconds();
+    work();
+    return ProcessorMilliseconds() - start;
+}
+
 // A ratio whose two sides take turns (baseline, measured, baseline, measured, ...), each
 // side's fastest run kept: a clock that changes speed meanwhile moves both alike, and the
 // fastest run is the one least disturbed by the rest of the machine.
@@ -221,8 +236,12 @@ struct Ratio {
     double HighestPair = 0;
 };
 
+enum class Cost { Processor, Wall };
+
+// Processor time for work that only computes; wall time for work that waits for the disk.
 Ratio Interleaved(int rounds, const std::function<void()>& measured,
-                  const std::function<void()>& baseline) {
+                  const std::function<void()>& baseline, Cost cost = Cost::Processor) {
+    const auto timeOf = cost == Cost::Processor ? ProcessorMillisecondsOf : MillisecondsOf;
     measured(); // warm caches and the allocator first
     baseline();
     Ratio ratio;
@@ -233,8 +252,8 @@ Ratio Interleaved(int rounds, const std::function<void()>& measured,
     // floor for a while), at most ten times as many.
     int quiet = 0;
     for (int round = 0; round < rounds * 10 && (round < rounds || quiet < rounds); ++round) {
-        const double base = MillisecondsOf(baseline);
-        const double time = MillisecondsOf(measured);
+        const double base = timeOf(baseline);
+        const double time = timeOf(measured);
         const bool improved = base < ratio.Baseline * 0.995 || time < ratio.Measured * 0.995;
         quiet = improved ? 0 : quiet + 1;
         ratio.Baseline = std::min(ratio.Baseline, base);
@@ -280,7 +299,8 @@ void PrintRatios() {
     contact->Key = ContactKey;
     BareSave save;
     const Ratio add = Interleaved(
-        50, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); }, [&] { save.Run(); });
+        50, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); }, [&] { save.Run(); },
+        Cost::Wall);
     PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", add, 2.5);
     std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n", "AddOrUpdateAsync on 10,000 contacts",
                 add.Measured, add.Measured < 50 ? "ok" : "OVER");
