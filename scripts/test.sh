@@ -19,6 +19,11 @@ jobs=$(nproc)
 bash scripts/with-keyring.sh \
     --private ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" "$@"
 
+# Then each test program once more, its tests in one process in a shuffled order. The seed is
+# gtest's own variable when set, else fixed, and printed so that a failure can be replayed.
+seed=${GTEST_RANDOM_SEED:-2026}
+bash scripts/with-keyring.sh --private bash scripts/shuffled-tests.sh build/asan "$seed" "$jobs"
+
 # The fuzz targets, built with clang in their own folder, each for a fixed number of inputs
 # from a fixed seed, then over the large hand-made inputs; a crash fails the run.
 cmake --preset fuzz

@@ -46,11 +46,19 @@ void App::OnStart() {
 }
 
 QCoro::Task<> App::CheckForUpdateOnStartAsync() {
+    // The check belongs to the application whose start hook runs it (the current one until
+    // the first wait): it ends once that application is gone or another has replaced it, so
+    // that it never asks another's server nor shows its alert in another's window.
+    const QPointer<Application> owner = Application::Current();
+    const auto ownerGone = [owner] { return !owner || Application::Current() != owner; };
     try {
         co_await Delay::WaitAsync(UpdateCheckDelay);
+        if (ownerGone()) {
+            co_return;
+        }
         UpdateService service(UpdateService::AppAddressPart);
         const std::optional<UpdateInfo> info = co_await service.CheckForUpdateAsync();
-        if (!info) {
+        if (!info || ownerGone()) {
             co_return;
         }
         // Every wait of this check resumes on the main thread, so the alert runs there.
@@ -63,7 +71,11 @@ QCoro::Task<> App::CheckForUpdateOnStartAsync() {
 }
 
 QCoro::Task<> App::ShowUpdateAlertAsync(UpdateInfo info) {
-    Shell* shell = Shell::Current();
+    // The shell in the current application's window: the check has just made sure that this
+    // is the application that started it.
+    Application* application = Application::Current();
+    Window* window = application != nullptr ? application->MainWindow() : nullptr;
+    auto* shell = window != nullptr ? qobject_cast<Shell*>(window->Page()) : nullptr;
     QPointer<ContentPage> page = shell != nullptr ? shell->CurrentPage() : nullptr;
     if (!page) {
         co_return;

@@ -130,6 +130,29 @@ TEST(AppUpdateCheckTest, AHandOverThatFailsOrSaysNotOpenedEndsTheCheckSilently) 
     }
 }
 
+TEST(AppUpdateCheckTest, ACheckWhoseApplicationHasEndedEndsWithIt) {
+    UpdateServerScope scope;
+    scope.Server.Serve(ManifestOffering(7, DownloadAddress.toUtf8()));
+    {
+        AppHarness earlier;
+        // Its check waits a tenth of the pause and its application ends before that.
+        Delay::SetScale(0.1);
+        earlier.Start();
+    }
+    AppHarness later;
+    later.Storage().Entries.insert(PinService::PinHashKey, "c29tZSBkaWdlc3Q=");
+    later.Storage().Entries.insert(PinService::PinSaltKey, "c2FsdA==");
+    later.Start();
+    // The later application's own check offers the build over its own page.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.Fakes().Alerts->OpenCount() == 1; }));
+    EXPECT_EQ(later.Fakes().Alerts->ShownOn.value(0), later.CurrentPage<UnlockPage>());
+    later.Fakes().Alerts->Answer(false);
+    // The earlier check would ask once its pause is over (250 ms after its start): it must
+    // not, and no second alert may come.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return scope.Server.RequestCount() > 1; }, 1000));
+    EXPECT_EQ(later.Fakes().Alerts->Shown.size(), 1);
+}
+
 TEST(AppUpdateCheckTest, EveryOtherOutcomeIsSilent) {
     const struct {
         const char* Case;
