@@ -29,6 +29,8 @@ struct LaterDeleter {
     }
 };
 
+std::optional<int> TimeoutOverride;
+
 struct TransferLimits {
     bool TimedOut = false;
     bool TooLarge = false;
@@ -66,14 +68,14 @@ QCoro::Task<QByteArray> GetManifestBodyAsync(QUrl address) {
     });
     QObject::connect(raw, &QNetworkReply::readyRead, raw,
                      [raw, abortIfTooLarge] { abortIfTooLarge(raw->bytesAvailable()); });
-    timer->start(UpdateService::TimeoutMilliseconds);
+    const int timeout = TimeoutOverride.value_or(UpdateService::TimeoutMilliseconds);
+    timer->start(timeout);
 
     co_await raw;
     timer->stop();
 
     if (limits->TimedOut) {
-        Fail(QStringLiteral("The update check timed out after %1 seconds.")
-                 .arg(UpdateService::TimeoutMilliseconds / 1000));
+        Fail(QStringLiteral("The update check timed out after %1 seconds.").arg(timeout / 1000.0));
     }
     if (limits->TooLarge) {
         Fail(QStringLiteral("The update manifest is larger than 1 MiB."));
@@ -97,6 +99,10 @@ QCoro::Task<QByteArray> GetManifestBodyAsync(QUrl address) {
 }
 
 } // namespace
+
+void UpdateService::SetTimeoutTestOverride(std::optional<int> milliseconds) {
+    TimeoutOverride = milliseconds;
+}
 
 UpdateService::UpdateService(QString addressPart) : _addressPart(std::move(addressPart)) {}
 

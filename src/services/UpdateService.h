@@ -19,7 +19,9 @@ public:
     // The address part the application passes wherever it checks.
     static inline const QString AppAddressPart = QStringLiteral("desktop");
 
+    // The limit of the whole request. Tests may set a shorter one; the application never does.
     static constexpr int TimeoutMilliseconds = 8000;
+    static void SetTimeoutTestOverride(std::optional<int> milliseconds);
     static constexpr qint64 MaxManifestBytes = 1024 * 1024;
 
     explicit UpdateService(QString addressPart);

@@ -76,8 +76,8 @@ TEST(AppUpdateCheckTest, ANewerBuildIsOfferedOverTheLockPageAndOnlyAcceptingOpen
             EXPECT_TRUE(
                 QTest::qWaitFor([&] { return !each.Fakes().LauncherFake->Opened.isEmpty(); }));
         } else {
-            // Nothing shows that the check has ended.
-            QTest::qWait(100);
+            // The answer resumes the check on a later turn; nothing shows that it has ended.
+            Settle();
         }
         EXPECT_EQ(each.Fakes().LauncherFake->Opened, item.Opened);
         // One alert, one request: the check never repeats.
@@ -118,8 +118,8 @@ TEST(AppUpdateCheckTest, AHandOverThatFailsOrSaysNotOpenedEndsTheCheckSilently) 
             ASSERT_EQ(launcher.HeldCount(), 1);
             ASSERT_TRUE(launcher.Release());
         }
-        // Nothing shows that the check has ended.
-        QTest::qWait(100);
+        // The hand-over resumes the check on a later turn; nothing shows that it has ended.
+        Settle();
         EXPECT_EQ(launcher.Opened, QList<QUrl>{QUrl(DownloadAddress)});
         EXPECT_EQ(launcher.HeldCount(), 0);
         // No second alert, no error alert, no retry; the application goes on unchanged.

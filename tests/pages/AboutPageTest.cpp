@@ -291,7 +291,7 @@ TEST_F(AboutPageTest, TheButtonWaitsForTheHandOverAndOnlyItsFailureIsReported) {
         if (item.Held) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.HeldCount() == 1; }));
             // Give a button that came back too early the time to show it.
-            QTest::qWait(50);
+            Settle();
             EXPECT_FALSE(Button(page, "CheckUpdateButton")->isEnabled());
             EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Update available: 2.0.0, build 42.");
             ASSERT_TRUE(launcher.Release());
@@ -325,8 +325,8 @@ TEST_F(AboutPageTest, AHandOverThatEndsAfterThePageIsGoneTouchesNothing) {
     ASSERT_TRUE(app.WaitForLocation("//message"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
     ASSERT_TRUE(launcher.Release());
-    // Nothing to wait for but the failure's arrival, which shows nowhere.
-    QTest::qWait(100);
+    // The failure arrives on a later turn and shows nowhere.
+    Settle();
     EXPECT_EQ(app.Shell().CurrentLocation(), "//message");
     EXPECT_EQ(app.Fakes().Alerts->Shown.size(), 1);
 }

@@ -121,13 +121,6 @@ void TapRow(ContactListPage* page, int row) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
-// Gives late work (a second navigation, say) a few turns of the event loop to show up.
-void Settle() {
-    for (int turn = 0; turn < 5; ++turn) {
-        QTest::qWait(10);
-    }
-}
-
 class ContactListPageTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -37,13 +37,6 @@ namespace {
 
 const QString Password = QStringLiteral("Keys pass 1");
 
-// Gives late work (a second navigation, say) a few turns of the event loop to show up.
-void Settle() {
-    for (int turn = 0; turn < 5; ++turn) {
-        QTest::qWait(10);
-    }
-}
-
 // The application with a fake card transport, its window active so that keys reach the
 // focused control as they do for a user.
 class KeyboardTest : public ::testing::Test {

@@ -42,13 +42,6 @@ const QString Key = QStringLiteral("q+/Zb3Ky0T9mJ8x+HbB4aYwD/1ZkzP0d3Lh2T2NlE1o=
 // The column that the content of a wide window keeps.
 constexpr int ColumnWidth = 560;
 
-void Settle() {
-    for (int turn = 0; turn < 20; ++turn) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
 // A name of the given length: words of seven letters, or one word without a space.
 QString MakeName(int length, bool withSpaces) {
     QString name;

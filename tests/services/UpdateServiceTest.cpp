@@ -6,6 +6,7 @@
 #include "UpdateServerScope.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -427,14 +428,18 @@ TEST_F(UpdateServiceTest, ABodyOverOneMebibyteFailsTheCheck) {
     }
 }
 
-TEST_F(UpdateServiceTest, AServerThatNeverAnswersTimesOutAfterEightSeconds) {
+TEST_F(UpdateServiceTest, AServerThatNeverAnswersTimesOutAfterTheTimeout) {
+    // The application's limit is eight seconds; the test waits for a shorter one.
+    EXPECT_EQ(UpdateService::TimeoutMilliseconds, 8000);
+    UpdateService::SetTimeoutTestOverride(400);
+    const auto restore = qScopeGuard([] { UpdateService::SetTimeoutTestOverride(std::nullopt); });
     Scope.Server.HoldAnswers();
     QElapsedTimer elapsed;
     elapsed.start();
     const std::string message = CheckError();
-    EXPECT_NE(message.find("timed out"), std::string::npos) << message;
-    EXPECT_GE(elapsed.elapsed(), 7900);
-    EXPECT_LT(elapsed.elapsed(), 15000);
+    EXPECT_EQ(message, "The update check timed out after 0.4 seconds.");
+    EXPECT_GE(elapsed.elapsed(), 400);
+    EXPECT_LT(elapsed.elapsed(), 5000);
     EXPECT_EQ(Scope.Server.RequestCount(), 1);
 }
 

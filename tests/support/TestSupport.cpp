@@ -5,6 +5,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
+
+void Settle() {
+    for (int turn = 0; turn < 5; ++turn) {
+        for (int step = 0; step < 4; ++step) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        QTest::qWait(10);
+    }
+}
 
 TempDataHome::TempDataHome() : _hadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
     _previous = qgetenv("XDG_DATA_HOME");

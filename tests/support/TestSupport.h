@@ -67,6 +67,10 @@ inline void RunSync(QCoro::Task<>&& task) {
     }
 }
 
+// Lets work already under way run its course where nothing shows its end: posted events,
+// queued resumptions, one-turn delays, deferred deletions, over a few short turns.
+void Settle();
+
 // Points XDG_DATA_HOME at a fresh folder for the life of the object, so that the
 // application data directory (and the vault file in it) is private to one test.
 class TempDataHome {

@@ -2,7 +2,6 @@
 
 #include "ManifestServer.h"
 #include "device/UpdateServer.h"
-#include "services/UpdateService.h"
 
 // Where update checks go outside an UpdateServerScope: a closed local port, so that a test
 // that starts the application never reaches for the real manifest address.

@@ -41,13 +41,6 @@ std::string Hex(const QColor& colour) {
     return colour.name().toStdString();
 }
 
-void Settle() {
-    for (int turn = 0; turn < 20; ++turn) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
 // The application with a PIN, an open vault and contacts, on the message page.
 void StartWithContacts(AppHarness& app, const QStringList& names) {
     app.Start();

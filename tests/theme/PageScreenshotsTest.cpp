@@ -14,14 +14,6 @@ namespace {
 const QColor PageBackground(0x0A, 0x1A, 0x0A);
 const QColor ShellBar(0x1F, 0x1F, 0x1F);
 
-// Lets the page finish what its appearing hook started (posted work, one-turn delays).
-void Settle() {
-    for (int turn = 0; turn < 20; ++turn) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
 struct Colours {
     QSet<QRgb> Distinct;
     double BackgroundShare = 0;

@@ -55,7 +55,7 @@ TEST(FacadesTest, MainThreadRunsPostedWorkOnTheMainThreadLaterAndDropsItForADead
         QObject dying;
         MainThread::BeginInvokeOnMainThread(&dying, [&] { dropped = false; });
     }
-    QTest::qWait(20);
+    Settle();
     EXPECT_TRUE(dropped);
 }
 
