@@ -8,6 +8,7 @@
 #include "resources/theme/AppResources.h"
 #include "services/UpdateService.h"
 #include "toolkit/Shell.h"
+#include "toolkit/StartDetached.h"
 #include "toolkit/StyleSheetRenderer.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ std::unique_ptr<Window> App::CreateWindow(const ActivationState&) {
 
 void App::OnStart() {
     // Not waited for: the application goes on while the check waits and asks.
-    CheckForUpdateOnStartAsync();
+    StartDetached(CheckForUpdateOnStartAsync(), QStringLiteral("The start-up update check"));
 }
 
 QCoro::Task<> App::CheckForUpdateOnStartAsync() {

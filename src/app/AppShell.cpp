@@ -17,8 +17,10 @@
 #include "pages/UnlockPage/UnlockPage.h"
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
 #include "services/PinService.h"
+#include "toolkit/StartDetached.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 const QString MessageIcon = QStringLiteral(":/icons/message.svg");
@@ -41,7 +43,7 @@ AppShell::AppShell(std::shared_ptr<PinService> pinService) {
     RegisterRoute<AboutPage>(Routes::About);
     RegisterRoute<ContactQrPage>(Routes::ContactQr);
     RegisterRoute<ScanContactPage>(Routes::ScanContact);
-    NavigateToStartPage();
+    StartDetached(NavigateToStartPage(), QStringLiteral("The start navigation"));
 }
 
 void AppShell::InitializeComponent() {
@@ -72,8 +74,14 @@ const QList<QPair<QString, QColor>>& AppShell::ShellColours() {
 }
 
 QCoro::Task<> AppShell::NavigateToStartPage() {
-    // Acts on this shell, not on the current one; reports nothing to the user.
+    // Acts on this shell, not on the current one; reports nothing to the user. Done however it
+    // ends: a failure of the fallback escapes to the start that left this task running.
     QPointer<AppShell> self(this);
+    const auto done = qScopeGuard([self] {
+        if (self) {
+            self->_startNavigationDone = true;
+        }
+    });
     const std::shared_ptr<PinService> pinService = _pinService;
     bool failed = false;
     try {
@@ -86,13 +94,6 @@ QCoro::Task<> AppShell::NavigateToStartPage() {
         failed = true;
     }
     if (failed && self) {
-        try {
-            co_await self->GoToAsync(Routes::Absolute(Routes::SetupPin));
-        } catch (const std::exception& error) {
-            qWarning("The start navigation failed: %s", error.what());
-        }
-    }
-    if (self) {
-        self->_startNavigationDone = true;
+        co_await self->GoToAsync(Routes::Absolute(Routes::SetupPin));
     }
 }

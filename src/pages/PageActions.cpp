@@ -8,6 +8,7 @@
 #include "toolkit/Color.h"
 #include "toolkit/ContentPage.h"
 #include "toolkit/Shell.h"
+#include "toolkit/StartDetached.h"
 
 #include <utility>
 
@@ -15,17 +16,13 @@ namespace {
 const QString SmallSheet = QStringLiteral("color: %1; font-size: 13px;");
 const QString BoldSheet = QStringLiteral("color: %1; font-weight: bold;");
 
-// Shown in an alert and never thrown further: the coroutine that failed has ended.
+// Shown in an alert, detached: the coroutine that failed has ended.
 QCoro::Task<> ShowFailureAlertAsync(QPointer<ContentPage> page, QString message) {
     if (!page) {
         co_return;
     }
-    try {
-        co_await page->DisplayAlertAsync(SharedTexts::FailureAlertTitle, message,
-                                         SharedTexts::FailureAlertButtonText);
-    } catch (const std::exception& error) {
-        qWarning("A failure could not be shown: %s", error.what());
-    }
+    co_await page->DisplayAlertAsync(SharedTexts::FailureAlertTitle, message,
+                                     SharedTexts::FailureAlertButtonText);
 }
 
 QCoro::Task<> GoToOnCurrentShellAsync(QString address) {
@@ -103,7 +100,7 @@ void PageActions::ReportFailure(const QString& message) const {
     if (_statusLabel) {
         ShowFailure(message);
     } else {
-        ShowFailureAlertAsync(_page, message);
+        StartDetached(ShowFailureAlertAsync(_page, message), QStringLiteral("Showing a failure"));
     }
 }
 

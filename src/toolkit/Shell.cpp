@@ -4,6 +4,7 @@
 #include "core/InvalidOperationError.h"
 #include "toolkit/Application.h"
 #include "toolkit/ReadableColumn.h"
+#include "toolkit/StartDetached.h"
 
 #include <QAbstractButton>
 #include <QCoroTimer>
@@ -74,7 +75,9 @@ Shell::Shell(QWidget* parent) : QWidget(parent) {
     _pages->setObjectName(QStringLiteral("ShellPages"));
     layout->addWidget(_pages, 1);
 
-    connect(_backButton, &QPushButton::clicked, this, [this] { GoToAsync(QStringLiteral("..")); });
+    connect(_backButton, &QPushButton::clicked, this, [this] {
+        StartDetached(GoToAsync(QStringLiteral("..")), QStringLiteral("Going back"));
+    });
     // A window shortcut, so that Escape works wherever the focus is in the window (or when no
     // control has it), but not inside an alert or an open drop-down.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -286,7 +289,7 @@ void Shell::OnEscapePressed() {
     if (cancel != nullptr && cancel->isVisibleTo(page) && cancel->isEnabled()) {
         cancel->click();
     } else if (!_stack.isEmpty()) {
-        GoToAsync(QStringLiteral(".."));
+        StartDetached(GoToAsync(QStringLiteral("..")), QStringLiteral("Going back"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/StartDetached.h"
 #include "ui_ContactListPage.h"
 
 #include <QItemSelectionModel>
@@ -66,7 +67,7 @@ ContactListPage::ContactListPage(std::shared_ptr<VaultService> vault)
 ContactListPage::~ContactListPage() = default;
 
 void ContactListPage::OnAppearing() {
-    AppearingAsync();
+    StartDetached(AppearingAsync(), QStringLiteral("Showing the contact list"));
 }
 
 QCoro::Task<> ContactListPage::AppearingAsync() {

@@ -7,6 +7,7 @@
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
 #include "services/VaultService.h"
+#include "toolkit/StartDetached.h"
 #include "ui_ReceiveContactPage.h"
 
 #include <QPointer>
@@ -53,7 +54,7 @@ ReceiveContactPage::ReceiveContactPage(std::shared_ptr<IContactExchange> exchang
 ReceiveContactPage::~ReceiveContactPage() = default;
 
 void ReceiveContactPage::OnAppearing() {
-    AppearingAsync();
+    StartDetached(AppearingAsync(), QStringLiteral("Showing the receive page"));
 }
 
 void ReceiveContactPage::OnDisappearing() {

@@ -7,6 +7,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/StartDetached.h"
 #include "ui_ScanContactPage.h"
 
 #include <QPointer>
@@ -61,7 +62,7 @@ ScanContactPage::~ScanContactPage() {
 }
 
 void ScanContactPage::OnAppearing() {
-    AppearingAsync();
+    StartDetached(AppearingAsync(), QStringLiteral("Showing the scan page"));
 }
 
 void ScanContactPage::OnDisappearing() {

@@ -7,6 +7,7 @@
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
+#include "toolkit/StartDetached.h"
 #include "ui_SendContactPage.h"
 
 #include <QPointer>
@@ -46,7 +47,7 @@ SendContactPage::SendContactPage(std::shared_ptr<IContactExchange> exchange)
 SendContactPage::~SendContactPage() = default;
 
 void SendContactPage::OnAppearing() {
-    AppearingAsync();
+    StartDetached(AppearingAsync(), QStringLiteral("Showing the send page"));
 }
 
 void SendContactPage::OnDisappearing() {

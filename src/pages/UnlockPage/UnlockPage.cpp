@@ -11,6 +11,7 @@
 #include "services/LockTexts.h"
 #include "services/PinService.h"
 #include "toolkit/Application.h"
+#include "toolkit/StartDetached.h"
 #include "ui_UnlockPage.h"
 
 #include <QPointer>
@@ -59,7 +60,7 @@ UnlockPage::UnlockPage(std::shared_ptr<PinService> pinService)
     connect(ui->ResetButton, &QPushButton::clicked, this, &UnlockPage::OnResetClicked);
 
     _pinService = std::move(pinService);
-    InitializeAsync();
+    StartDetached(InitializeAsync(), QStringLiteral("Preparing the unlock page"));
 }
 
 UnlockPage::~UnlockPage() = default;
