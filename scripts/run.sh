@@ -7,10 +7,6 @@ bash scripts/setup.sh
 cmake --preset release
 cmake --build --preset release
 app=build/release/tovrani
-if [[ ! -x "$app" ]]; then
-    echo "Built; the application itself is not there yet."
-    exit 0
-fi
 # A desktop session whose keyring is on its bus needs nothing more. Only a bus that exists
 # is asked: without an address, D-Bus would start one of its own for the display, and that
 # one would outlive the application.

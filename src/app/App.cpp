@@ -23,9 +23,8 @@ const QString App::UpdateAlertSuffix = QStringLiteral(") is available.\n\n");
 const QString App::UpdateAlertAcceptText = QStringLiteral("Download");
 const QString App::UpdateAlertCancelText = QStringLiteral("Not now");
 
-App::App(std::shared_ptr<ServiceProvider> services) : Application(services) {
+App::App(std::shared_ptr<ServiceProvider> services) : Application(std::move(services)) {
     InitializeComponent();
-    _services = std::move(services);
 }
 
 void App::InitializeComponent() {
@@ -38,7 +37,7 @@ void App::InitializeComponent() {
 
 std::unique_ptr<Window> App::CreateWindow(const ActivationState&) {
     // The shell's constructor starts the start navigation; the window does not wait for it.
-    return std::make_unique<Window>(_services->CreateRequiredService<AppShell>());
+    return std::make_unique<Window>(Services()->CreateRequiredService<AppShell>());
 }
 
 void App::OnStart() {

@@ -33,6 +33,4 @@ protected:
 private:
     void InitializeComponent();
     static QCoro::Task<> ShowUpdateAlertAsync(UpdateInfo info);
-
-    std::shared_ptr<ServiceProvider> _services;
 };

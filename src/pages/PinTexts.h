@@ -6,6 +6,4 @@
 namespace PinTexts {
 // The placeholder of the PIN entry on the set-up and unlock pages.
 inline const QString EntryPlaceholder = QStringLiteral("PIN");
-// The dynamic property of an entry that holds its keyboard kind.
-inline constexpr const char* KeyboardProperty = "Keyboard";
 } // namespace PinTexts

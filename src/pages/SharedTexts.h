@@ -28,10 +28,6 @@ inline const QString FailureAlertButtonText = QStringLiteral("OK");
 inline const QString BackText = QStringLiteral("Back");
 // Creation time on the detail page; the note stamps of the scan and receive pages.
 inline const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-// Status line colours of the new-contact, scan, send and receive pages (names kept for
-// their readers; the colours live in PageColors).
-inline const QString& ErrorColorText = PageColors::Error;
-inline const QString& NormalColorText = PageColors::Success;
 // The new-contact and contact detail pages.
 inline const QString KeyCaption = QStringLiteral("Shared key");
 inline const QString CopyKeyText = QStringLiteral("Copy key");
@@ -46,8 +42,10 @@ inline const QString MismatchMessage =
 inline const QString UnlockText = QStringLiteral("Unlock");
 // The closing text of the wrong-entry messages of both unlock pages.
 inline const QString WrongEntryClosing = QStringLiteral(". Please try again.");
-// The one keyboard kind of the entries of the four lock pages (any character may be typed).
+// The one keyboard kind of the entries of the four lock pages (any character may be typed),
+// held in the entry's dynamic property of this name.
 inline const QString KeyboardKind = QStringLiteral("Default");
+inline constexpr const char* KeyboardProperty = "Keyboard";
 // Shared by the scan and receive pages.
 inline const QString ReceivedCardHeading = QStringLiteral("Contact card received");
 inline const QString ReceivedCardNamePrefix = QStringLiteral("Card from: ");

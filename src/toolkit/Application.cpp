@@ -37,5 +37,4 @@ void Application::Start() {
     }
     _window->show();
     OnStart();
-    emit Started();
 }

@@ -29,10 +29,6 @@ public:
     // Called by the toolkit once: creates and shows the window, then runs OnStart.
     void Start();
 
-signals:
-    // After the start hook has run.
-    void Started();
-
 protected:
     virtual std::unique_ptr<Window> CreateWindow(const ActivationState& state) = 0;
     virtual void OnStart() {}

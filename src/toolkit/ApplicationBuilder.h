@@ -29,7 +29,6 @@ public:
 
     // A font file (a resource path works) under an alias, registered by Build in this order.
     ApplicationBuilder& AddFont(const QString& file, const QString& alias);
-    const QList<QPair<QString, QString>>& Fonts() const { return _fonts; }
 
     ServiceCollection& Services() { return _services; }
 

@@ -27,7 +27,6 @@ public:
     }
 
     // Every registration in the order made.
-    const std::vector<ServiceRegistration>& Registrations() const { return _registrations; }
     std::shared_ptr<ServiceProvider> BuildServiceProvider() const;
 
 private:

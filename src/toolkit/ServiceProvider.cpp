@@ -51,10 +51,6 @@ void* ServiceProvider::CreateTransient(std::type_index type) {
     return registration.Create(*this);
 }
 
-bool ServiceProvider::IsRegistered(std::type_index type) const {
-    return _registrations.contains(type);
-}
-
 QList<std::type_index> ServiceProvider::RegisteredTypes() const {
     QList<std::type_index> types;
     for (const auto& [type, registration] : _registrations) {

@@ -55,7 +55,6 @@ public:
         return std::unique_ptr<T>(static_cast<T*>(CreateTransient(std::type_index(typeid(T)))));
     }
 
-    bool IsRegistered(std::type_index type) const;
     QList<std::type_index> RegisteredTypes() const;
 
 private:

@@ -342,9 +342,9 @@ TEST_F(ContactListPageTest, AFailedNavigationIsShownInAnAlertAndTheApplicationGo
     ClickButton(page, "AddContactButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.Fakes().Alerts->Shown.size() == 1; }));
     const Alert alert = app.Fakes().Alerts->Shown.first();
-    EXPECT_EQ(alert.Title, ContactListPage::FailureTitle);
+    EXPECT_EQ(alert.Title, SharedTexts::FailureAlertTitle);
     EXPECT_EQ(alert.Message, FailingPages::Message);
-    EXPECT_EQ(alert.Cancel, ContactListPage::FailureButtonText);
+    EXPECT_EQ(alert.Cancel, SharedTexts::FailureAlertButtonText);
     EXPECT_EQ(app.Fakes().Alerts->ShownOn.first(), page);
     EXPECT_EQ(Location(), "//contacts");
     EXPECT_EQ(Names(page), QStringList{"Anna"});

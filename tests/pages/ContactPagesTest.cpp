@@ -173,7 +173,7 @@ TEST_F(ContactPagesTest, NewContactOpensWithAFreshKeyThatEachNewKeyTapReplaces) 
         ClickButton(page, "NewKeyButton");
         expectKey(KeyEditor(page)->toPlainText());
         EXPECT_EQ(Shown(page, "StatusLabel"), NewContactPage::NewKeyConfirmation);
-        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Success));
     }
 
     // Every opening is a new page with a key of its own.
@@ -251,12 +251,12 @@ TEST_F(ContactPagesTest, SaveWithAMissingNameOrKeyShowsItsMessageAndStoresNothin
         TypeKey(page, item.Key);
         ClickButton(page, "SaveButton");
         EXPECT_EQ(Shown(page, "StatusLabel"), item.Message);
-        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::ErrorColorText));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Error));
         EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
         EXPECT_TRUE(vault->GetAll().isEmpty());
         // The normal colour comes back with the next confirmation.
         ClickButton(page, "NewKeyButton");
-        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Success));
     }
 }
 
@@ -357,7 +357,7 @@ TEST_F(ContactPagesTest, SaveWithALockedVaultShowsTheFailureAndKeepsThePage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Shown(page, "StatusLabel").isEmpty(); }));
     EXPECT_EQ(Shown(page, "StatusLabel"),
               SharedTexts::FailurePrefix + QString::fromUtf8(VaultService::VaultLockedMessage));
-    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::ErrorColorText));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Error));
     EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
     EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "Bob");
     EXPECT_EQ(LineEntry(page, "NoteEntry")->text(), "a note");
@@ -387,7 +387,7 @@ TEST_F(ContactPagesTest, CopyPutsTheKeyFieldOnTheClipboardExactlyAsTyped) {
     EXPECT_EQ(clipboard.Texts, QStringList{typed});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Shown(page, "StatusLabel") == NewContactPage::CopyConfirmation; }));
-    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Success));
 }
 
 TEST_F(ContactPagesTest, NewContactSharesTheTrimmedNameAndKeyWithoutStoringThem) {
@@ -431,7 +431,7 @@ TEST_F(ContactPagesTest, ShareWithAMissingNameOrKeyShowsOneMessageAndStays) {
             ClickButton(page, button);
             QCoreApplication::processEvents();
             EXPECT_EQ(Shown(page, "StatusLabel"), NewContactPage::MissingInputMessage);
-            EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::ErrorColorText));
+            EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Error));
             EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
         }
     }
@@ -676,7 +676,7 @@ protected:
         QColor StatusColour; // the detail page's status line has one colour
     };
     const PageCase pageCases[2] = {
-        {"new contact", true, "//contacts/new-contact", QColor(SharedTexts::ErrorColorText)},
+        {"new contact", true, "//contacts/new-contact", QColor(PageColors::Error)},
         {"detail", false, "//contacts/contact-detail", QColor("#00DD77")},
     };
 
@@ -754,7 +754,7 @@ TEST(ContactPagesBackFailureTest, AFailedBackNavigationIsShownOnThePage) {
         QString Location;
         QColor StatusColour;
     } cases[] = {
-        {"save", false, "//contacts/new-contact", QColor(SharedTexts::ErrorColorText)},
+        {"save", false, "//contacts/new-contact", QColor(PageColors::Error)},
         {"delete", true, "//contacts/contact-detail", QColor("#00DD77")},
     };
     const auto refuseAgain = qScopeGuard([] { BrokenList::Refuse = true; });

@@ -221,7 +221,7 @@ TEST_F(ContactQrPagesTest, ACardShownByTheQrPageIsScannedAndSavedWithItsKey) {
     EXPECT_EQ(Shown(page, "CardNameLabel"), SharedTexts::ReceivedCardNamePrefix + TrickyName);
     EXPECT_EQ(LineEntry(page, "NameEntry")->text(), TrickyName);
     EXPECT_EQ(Shown(page, "StatusLabel"), ScanContactPage::CardReadText);
-    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(SharedTexts::NormalColorText));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Success));
     EXPECT_FALSE(Camera(page)->IsDetecting());
 
     const UtcDateTime before = UtcDateTime::Now();
@@ -308,7 +308,7 @@ TEST_F(ContactQrPagesTest, OnlyTheFirstCardIsAcceptedAndOtherCodesAreIgnored) {
     QLabel* status = Label(page, "StatusLabel");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return status->text().startsWith(SharedTexts::FailurePrefix); }, 5000));
-    EXPECT_EQ(TextColour(status), QColor(SharedTexts::ErrorColorText));
+    EXPECT_EQ(TextColour(status), QColor(PageColors::Error));
     EXPECT_TRUE(vault->GetAll().isEmpty());
     EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/scan-contact");
 
@@ -514,7 +514,7 @@ TEST_F(ContactQrPagesTest, ABlankNameOrALockedVaultStoresNothingAndKeepsTheCard)
         ClickButton(page, "SaveButton");
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return status->text() == SharedTexts::NameMissingText; }, 5000));
-        EXPECT_EQ(TextColour(status), QColor(SharedTexts::ErrorColorText));
+        EXPECT_EQ(TextColour(status), QColor(PageColors::Error));
         EXPECT_TRUE(vault->GetAll().isEmpty());
     }
 
@@ -577,7 +577,7 @@ TEST_F(ContactQrPagesTest, ARefusedCameraShowsTheRefusedTextAndReadsNothing) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return status->text() == ScanContactPage::CameraRefusedText; }, 5000));
             EXPECT_TRUE(status->isVisibleTo(page));
-            EXPECT_EQ(TextColour(status), QColor(SharedTexts::ErrorColorText));
+            EXPECT_EQ(TextColour(status), QColor(PageColors::Error));
             EXPECT_FALSE(Camera(page)->IsDetecting());
             EXPECT_FALSE(ShowToCamera(page, CardCode({"Eve", "a2V5"})));
             EXPECT_FALSE(PanelShown(page));

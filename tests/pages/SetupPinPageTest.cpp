@@ -33,7 +33,7 @@ TEST(SetupPinPageTest, WithoutAPinTheMaskedSetUpPageShowsWithoutTopBar) {
     EXPECT_EQ(entry->echoMode(), QLineEdit::Password);
     EXPECT_EQ(entry->maxLength(), 6);
     EXPECT_EQ(entry->placeholderText(), PinTexts::EntryPlaceholder);
-    EXPECT_EQ(entry->property(PinTexts::KeyboardProperty).toString(), SharedTexts::KeyboardKind);
+    EXPECT_EQ(entry->property(SharedTexts::KeyboardProperty).toString(), SharedTexts::KeyboardKind);
     EXPECT_EQ(Label(page, "PromptLabel")->text(), SetupPinPage::InitialPrompt);
     EXPECT_EQ(Button(page, "SubmitButton")->text(), SetupPinPage::InitialButtonText);
     EXPECT_EQ(Status(page), QString());

@@ -49,7 +49,7 @@ TEST_F(UnlockPageTest, TheMaskedUnlockPageShowsWithoutTopBar) {
     EXPECT_EQ(entry->echoMode(), QLineEdit::Password);
     EXPECT_EQ(entry->maxLength(), 6);
     EXPECT_EQ(entry->placeholderText(), PinTexts::EntryPlaceholder);
-    EXPECT_EQ(entry->property(PinTexts::KeyboardProperty).toString(), SharedTexts::KeyboardKind);
+    EXPECT_EQ(entry->property(SharedTexts::KeyboardProperty).toString(), SharedTexts::KeyboardKind);
     EXPECT_EQ(Status(page), QString());
 }
 

@@ -34,7 +34,7 @@ CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
     ui->ExplanationLabel->setText(ExplanationText);
     ui->PromptLabel->setText(InitialPromptText);
     ui->SecretEntry->setPlaceholderText(SharedTexts::VaultPasswordPlaceholder);
-    ui->SecretEntry->setProperty("Keyboard", SharedTexts::KeyboardKind);
+    ui->SecretEntry->setProperty(SharedTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->SubmitButton->setText(InitialButtonText);
     // The return key of the entry runs nothing on this page.
     connect(ui->SubmitButton, &QPushButton::clicked, this, &CreatePasswordPage::OnSubmitClicked);

@@ -9,9 +9,7 @@
 #include "ui_MessagePage.h"
 
 #include <QPalette>
-#include <QPointer>
 #include <QStringList>
-#include <optional>
 
 const QString MessagePage::HeaderButtonText = QStringLiteral("\U0001F465");
 const QString MessagePage::HeaderButtonDescription = SharedTexts::ContactsTitle;

@@ -11,9 +11,6 @@
 #include "ui_NewContactPage.h"
 
 #include <QColor>
-#include <QPointer>
-#include <exception>
-#include <optional>
 
 const QString NewContactPage::TitleText = QStringLiteral("New contact");
 const QString NewContactPage::NameCaptionText = QStringLiteral("Name");

@@ -34,7 +34,7 @@ SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
     ui->PromptLabel->setText(InitialPrompt);
     StyleInputFrame(ui->SecretFrame);
     ui->SecretEntry->setPlaceholderText(PinTexts::EntryPlaceholder);
-    ui->SecretEntry->setProperty(PinTexts::KeyboardProperty, SharedTexts::KeyboardKind);
+    ui->SecretEntry->setProperty(SharedTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->SubmitButton->setText(InitialButtonText);
 
     // The return key of the entry runs nothing on this page.

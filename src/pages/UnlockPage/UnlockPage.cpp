@@ -48,7 +48,7 @@ UnlockPage::UnlockPage(std::shared_ptr<PinService> pinService)
     ui->InstructionLabel->setText(InstructionText);
     StyleInputFrame(ui->SecretFrame);
     ui->SecretEntry->setPlaceholderText(PinTexts::EntryPlaceholder);
-    ui->SecretEntry->setProperty(PinTexts::KeyboardProperty, SharedTexts::KeyboardKind);
+    ui->SecretEntry->setProperty(SharedTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->UnlockButton->setText(SharedTexts::UnlockText);
     ui->BiometricButton->setText(BiometricText);
     ui->ResetButton->setText(ResetText);

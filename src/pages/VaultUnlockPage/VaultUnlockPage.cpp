@@ -34,7 +34,7 @@ VaultUnlockPage::VaultUnlockPage(std::shared_ptr<VaultService> vault)
     ui->HeadingLabel->setText(SharedTexts::VaultHeading);
     ui->ExplanationLabel->setText(ExplanationText);
     ui->SecretEntry->setPlaceholderText(SharedTexts::VaultPasswordPlaceholder);
-    ui->SecretEntry->setProperty("Keyboard", SharedTexts::KeyboardKind);
+    ui->SecretEntry->setProperty(SharedTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->UnlockButton->setText(SharedTexts::UnlockText);
     ui->CancelButton->setText(SharedTexts::BackText);
     // The entry's return key unlocks as the button does; it is the page's only such key.
