@@ -1,10 +1,8 @@
 #include "device/KeychainSecureStorage.h"
 
-#include <QCoreApplication>
+#include "device/TaskCompletionSource.h"
+
 #include <QObject>
-#include <QPointer>
-#include <coroutine>
-#include <memory>
 #include <qt6keychain/keychain.h>
 #include <stdexcept>
 
@@ -16,57 +14,26 @@ struct JobOutcome {
     QString Text;
 };
 
-// Awaits a keychain job without awaiting a signal of the job itself: the job deletes itself
-// after it finishes, and it may die without finishing (at shutdown), so the outcome is
-// copied out while the job is alive and the coroutine is resumed later from the event loop,
-// once, whichever comes first.
-class JobAwaiter {
-public:
-    explicit JobAwaiter(QKeychain::Job* job) : _job(job), _state(std::make_shared<State>()) {}
-
-    bool await_ready() const noexcept { return false; }
-
-    void await_suspend(std::coroutine_handle<> handle) {
-        _state->Handle = handle;
-        auto state = _state;
-        QObject::connect(_job, &QKeychain::Job::finished, _job, [state](QKeychain::Job* job) {
-            JobOutcome outcome{job->error(), job->errorString(), {}};
-            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(job))
-                outcome.Text = read->textData();
-            Finish(state, std::move(outcome));
-        });
-        QObject::connect(_job, &QObject::destroyed, [state] {
-            Finish(state, {QKeychain::OtherError,
+// Runs a keychain job and answers its outcome. The job deletes itself after it finishes, and
+// it may die without finishing (at shutdown), so the outcome is copied out while the job is
+// alive, and the first of the two paths completes the wait. The caller resumes from the event
+// loop, never inside the job's own signal or inside start(), which may fail at once.
+QCoro::Task<JobOutcome> RunJobAsync(QKeychain::Job* job) {
+    const TaskCompletionSource<JobOutcome> outcome;
+    QObject::connect(job, &QKeychain::Job::finished, job, [outcome](QKeychain::Job* finished) {
+        JobOutcome result{finished->error(), finished->errorString(), {}};
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished))
+            result.Text = read->textData();
+        outcome.SetResult(std::move(result));
+    });
+    QObject::connect(job, &QObject::destroyed, [outcome] {
+        outcome.SetResult({QKeychain::OtherError,
                            QStringLiteral("The keyring operation ended without an answer."),
                            {}});
-        });
-        _job->start();
-    }
-
-    JobOutcome await_resume() { return std::move(_state->Outcome); }
-
-private:
-    struct State {
-        std::coroutine_handle<> Handle;
-        bool Done = false;
-        JobOutcome Outcome;
-    };
-
-    static void Finish(const std::shared_ptr<State>& state, JobOutcome outcome) {
-        if (state->Done)
-            return;
-        state->Done = true;
-        state->Outcome = std::move(outcome);
-        // Never resume inside the job's own signal (or inside start(), which may fail at
-        // once): the caller may start the next job or drop everything.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [state] { state->Handle.resume(); },
-            Qt::QueuedConnection);
-    }
-
-    QKeychain::Job* _job;
-    std::shared_ptr<State> _state;
-};
+    });
+    job->start();
+    co_return co_await outcome.Task();
+}
 
 template <typename JobType> JobType* NewJob(const QString& service, const QString& key) {
     auto* job = new JobType(service);
@@ -91,7 +58,7 @@ KeychainSecureStorage::KeychainSecureStorage(QString service) : _service(std::mo
 
 QCoro::Task<std::optional<QString>> KeychainSecureStorage::GetAsync(QString key) {
     auto* job = NewJob<QKeychain::ReadPasswordJob>(_service, key);
-    const JobOutcome outcome = co_await JobAwaiter(job);
+    const JobOutcome outcome = co_await RunJobAsync(job);
     if (outcome.Error == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (outcome.Error != QKeychain::NoError)
@@ -102,7 +69,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStorage::GetAsync(QString key)
 QCoro::Task<> KeychainSecureStorage::SetAsync(QString key, QString value) {
     auto* job = NewJob<QKeychain::WritePasswordJob>(_service, key);
     job->setTextData(value);
-    const JobOutcome outcome = co_await JobAwaiter(job);
+    const JobOutcome outcome = co_await RunJobAsync(job);
     if (outcome.Error != QKeychain::NoError)
         Raise(outcome);
 }
@@ -111,7 +78,7 @@ QCoro::Task<bool> KeychainSecureStorage::RemoveAsync(QString key) {
     // The keyring answers a removal of a missing entry like any other, so look first.
     const bool existed = (co_await GetAsync(key)).has_value();
     auto* job = NewJob<QKeychain::DeletePasswordJob>(_service, key);
-    const JobOutcome outcome = co_await JobAwaiter(job);
+    const JobOutcome outcome = co_await RunJobAsync(job);
     if (outcome.Error == QKeychain::EntryNotFound)
         co_return false;
     if (outcome.Error != QKeychain::NoError)

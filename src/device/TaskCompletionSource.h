@@ -22,7 +22,6 @@ public:
                 QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
         }
     }
-    bool IsCompleted() const { return _state->Result.has_value(); }
 
     QCoro::Task<T> Task() const {
         const std::shared_ptr<State> state = _state;

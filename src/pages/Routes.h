@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+#include <utility>
 
 // The shell's route names and the query parameters that carry a contact.
 namespace Routes {
@@ -27,4 +31,19 @@ inline QString Absolute(const QString& route) {
 }
 // The address of the back navigation.
 inline const QString Back = QStringLiteral("..");
+
+// The address of a pushed page with query values, each escaped as a URI data string so that
+// any text survives the query.
+inline QString WithQuery(const QString& route, const QList<std::pair<QString, QString>>& values) {
+    QUrlQuery query;
+    for (const auto& [name, value] : values) {
+        query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    }
+    return route + QLatin1Char('?') + query.query(QUrl::FullyEncoded);
+}
+// A query value as the shell sets it on its page (still escaped), unescaped; absent counts
+// as empty.
+inline QString QueryValue(const QString& escaped) {
+    return QUrl::fromPercentEncoding(escaped.toUtf8());
+}
 } // namespace Routes

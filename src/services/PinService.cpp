@@ -1,6 +1,7 @@
 #include "services/PinService.h"
 
 #include "core/Base64.h"
+#include "core/CryptoPrimitives.h"
 #include "core/SecretBytes.h"
 #include "device/SecureStorage.h"
 #include "services/BiometricService.h"
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <exception>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <stdexcept>
 
 QCoro::Task<bool> PinService::HasPinAsync() {
@@ -116,11 +116,7 @@ QCoro::Task<bool> PinService::AuthenticateWithBiometricsAsync() {
 }
 
 QByteArray PinService::NewSalt() {
-    QByteArray salt(SaltLength, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), static_cast<int>(SaltLength)) !=
-        1)
-        throw std::runtime_error("The secure random generator failed.");
-    return salt;
+    return CryptoPrimitives::RandomBytes(static_cast<int>(SaltLength));
 }
 
 QString PinService::HashPin(const QString& pin, const QByteArray& salt) {

@@ -1,7 +1,7 @@
 #include "toolkit/AlertPresenter.h"
 
+#include "device/TaskCompletionSource.h"
 #include "toolkit/BreakableText.h"
-#include "toolkit/TaskCompletionSource.h"
 
 #include <QApplication>
 #include <QLabel>

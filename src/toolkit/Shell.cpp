@@ -7,7 +7,6 @@
 #include "toolkit/StartDetached.h"
 
 #include <QAbstractButton>
-#include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -17,9 +16,11 @@
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <chrono>
+#include <exception>
+#include <utility>
 
 namespace {
 QPointer<Shell> CurrentShell;
@@ -87,7 +88,12 @@ Shell::Shell(QWidget* parent) : QWidget(parent) {
     UpdateTopBar();
 }
 
-Shell::~Shell() = default;
+Shell::~Shell() {
+    // Waiting navigations end without effect, as on a shell that is gone.
+    for (const PendingNavigation& pending : std::exchange(_pending, {})) {
+        pending.Done.SetResult({});
+    }
+}
 
 Shell* Shell::Current() {
     return CurrentShell.data();
@@ -112,19 +118,44 @@ void Shell::RegisterRoute(const QString& route, PageFactory factory) {
 }
 
 QCoro::Task<> Shell::GoToAsync(QString address) {
-    QPointer<Shell> self(this);
-    while (self && self->_navigating) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    }
-    if (!self) {
+    if (!_navigating && _pending.isEmpty()) {
+        Navigate(address);
         co_return;
     }
-    self->Navigate(address);
+    // Asked while another navigation is carried out (from a hook or a page constructor): it
+    // waits its turn behind those asked before it. A shell that goes first ends the wait.
+    const TaskCompletionSource<NavigationOutcome> done;
+    _pending.append({address, done});
+    const NavigationOutcome outcome = co_await done.Task();
+    if (outcome.Failure) {
+        std::rethrow_exception(outcome.Failure);
+    }
+}
+
+void Shell::RunNextPending() {
+    if (_navigating || _pending.isEmpty()) {
+        return;
+    }
+    const PendingNavigation next = _pending.takeFirst();
+    std::exception_ptr failure;
+    try {
+        Navigate(next.Address);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    next.Done.SetResult({failure});
 }
 
 void Shell::Navigate(const QString& address) {
     _navigating = true;
-    const auto done = qScopeGuard([this] { _navigating = false; });
+    const auto done = qScopeGuard([this] {
+        _navigating = false;
+        // The next waiting navigation runs on a later turn, after this one's caller goes on.
+        if (!_pending.isEmpty()) {
+            QMetaObject::invokeMethod(
+                this, [this] { RunNextPending(); }, Qt::QueuedConnection);
+        }
+    });
     if (address == QLatin1String("..")) {
         Back();
     } else if (address.startsWith(QLatin1String("//"))) {
@@ -159,7 +190,7 @@ void Shell::GoToItem(const QString& route) {
 void Shell::Push(const QString& address) {
     const qsizetype mark = address.indexOf(QLatin1Char('?'));
     const QString route = mark < 0 ? address : address.left(mark);
-    const QString query = mark < 0 ? QString() : address.mid(mark + 1);
+    const QUrlQuery query(mark < 0 ? QString() : address.mid(mark + 1));
     const auto factory = _routes.constFind(route);
     bool isItem = false;
     for (const ShellItem& item : _items) {
@@ -173,10 +204,7 @@ void Shell::Push(const QString& address) {
                                     "' on.");
     }
     std::unique_ptr<ContentPage> page = (*factory)(Services());
-    for (const QString& pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        const qsizetype equals = pair.indexOf(QLatin1Char('='));
-        const QString name = equals < 0 ? pair : pair.left(equals);
-        const QString value = equals < 0 ? QString() : pair.mid(equals + 1);
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyEncoded)) {
         const QByteArray property = QueryPropertyOf(page->metaObject(), name);
         if (!property.isEmpty()) {
             page->setProperty(property.constData(), value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/TaskCompletionSource.h"
 #include "toolkit/ContentPage.h"
 #include "toolkit/ShellItem.h"
 
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <vector>
 
 class QLabel;
@@ -68,7 +70,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // How a waiting navigation ended (a task cannot carry an exception_ptr itself).
+    struct NavigationOutcome {
+        std::exception_ptr Failure;
+    };
+    struct PendingNavigation {
+        QString Address;
+        TaskCompletionSource<NavigationOutcome> Done;
+    };
+
     void Navigate(const QString& address);
+    void RunNextPending();
     void GoToItem(const QString& route);
     void Push(const QString& address);
     void Back();
@@ -88,6 +100,8 @@ private:
     QList<ContentPage*> _stack;
     QList<QString> _stackRoutes;
     bool _navigating = false;
+    // Navigations asked while another was carried out, oldest first.
+    QList<PendingNavigation> _pending;
 
     QWidget* _topBar = nullptr;
     QPushButton* _backButton = nullptr;

@@ -4,8 +4,8 @@
 #include "device/CameraPermission.h"
 #include "device/Clipboard.h"
 #include "device/Launcher.h"
+#include "device/TaskCompletionSource.h"
 #include "toolkit/AlertPresenter.h"
-#include "toolkit/TaskCompletionSource.h"
 
 #include <QList>
 #include <QStringList>

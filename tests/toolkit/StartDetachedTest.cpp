@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
+#include "device/TaskCompletionSource.h"
 #include "toolkit/StartDetached.h"
-#include "toolkit/TaskCompletionSource.h"
 
 #include <QStringList>
 #include <QTest>

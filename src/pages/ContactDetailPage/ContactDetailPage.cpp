@@ -11,8 +11,6 @@
 
 #include <QColor>
 #include <QPointer>
-#include <QUrl>
-#include <exception>
 #include <optional>
 
 const QString ContactDetailPage::TitleText = QStringLiteral("Contact");
@@ -52,7 +50,7 @@ void ContactDetailPage::OnAppearing() {
     if (!_vault->IsUnlocked() || _contactName.isEmpty()) {
         return;
     }
-    _contact = _vault->Get(QUrl::fromPercentEncoding(_contactName.toUtf8()));
+    _contact = _vault->Get(Routes::QueryValue(_contactName));
     if (!_contact) {
         return;
     }

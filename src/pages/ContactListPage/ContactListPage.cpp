@@ -11,8 +11,6 @@
 #include "ui_ContactListPage.h"
 
 #include <QItemSelectionModel>
-#include <QPointer>
-#include <QUrl>
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -25,10 +23,6 @@ const QString ContactListPage::ReceiveText = QStringLiteral("Receive card");
 const QString ContactListPage::ShowMessagesText = QStringLiteral("Messages");
 const QString ContactListPage::LockText = QStringLiteral("Lock vault");
 const QString ContactListPage::RowDateFormat = QStringLiteral("yyyy-MM-dd HH:mm 'UTC'");
-const QString ContactListPage::DetailAddressStart =
-    Routes::ContactDetail + QLatin1Char('?') + Routes::NameParameter + QLatin1Char('=');
-const QString ContactListPage::FailureTitle = SharedTexts::FailureAlertTitle;
-const QString ContactListPage::FailureButtonText = SharedTexts::FailureAlertButtonText;
 
 ContactListPage::ContactListPage(std::shared_ptr<VaultService> vault)
     : _items(new ContactCollection(this)), ui(std::make_unique<Ui::ContactListPage>()),
@@ -125,8 +119,9 @@ QCoro::Task<> ContactListPage::OnSelectionChanged() {
     }
     const QString name = contact->Name;
     ui->ContactsView->selectionModel()->clearSelection();
-    co_await _actions.GoToAsync(DetailAddressStart +
-                                QString::fromLatin1(QUrl::toPercentEncoding(name)));
+    const QString address =
+        Routes::WithQuery(Routes::ContactDetail, {{Routes::NameParameter, name}});
+    co_await _actions.GoToAsync(address);
 }
 
 QCoro::Task<> ContactListPage::OnAddContactClicked() {

@@ -27,11 +27,6 @@ public:
     static const QString ShowMessagesText;
     static const QString LockText;
     static const QString RowDateFormat;
-    // The detail route with its name parameter; the escaped name follows.
-    static const QString DetailAddressStart;
-    // The alert that shows a failure on this page, which has no status line.
-    static const QString FailureTitle;
-    static const QString FailureButtonText;
 
     explicit ContactListPage(std::shared_ptr<VaultService> vault);
     ~ContactListPage() override;

@@ -3,18 +3,15 @@
 #include "model/ContactCard.h"
 #include "pages/PageColors.h"
 #include "pages/Routes.h"
-#include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/QrImageService.h"
 #include "ui_ContactQrPage.h"
 
 #include <QEvent>
 #include <QPixmap>
-#include <QPointer>
 #include <QScrollBar>
 #include <algorithm>
 #include <exception>
-#include <optional>
 
 const QString ContactQrPage::TitleText = QStringLiteral("Contact QR code");
 const QString ContactQrPage::HeadingText = QStringLiteral("Contact card");
@@ -42,8 +39,8 @@ ContactQrPage::~ContactQrPage() = default;
 
 void ContactQrPage::OnAppearing() {
     try {
-        const QString name = SharedValue(ContactName);
-        const QString key = SharedValue(ContactKey);
+        const QString name = Routes::QueryValue(ContactName);
+        const QString key = Routes::QueryValue(ContactKey);
         if (name.isEmpty() || key.isEmpty()) {
             ShowError(MissingCardText);
             return;

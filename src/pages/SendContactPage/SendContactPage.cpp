@@ -4,7 +4,6 @@
 #include "pages/ExchangeStatus.h"
 #include "pages/PageColors.h"
 #include "pages/Routes.h"
-#include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
 #include "toolkit/StartDetached.h"
@@ -62,8 +61,8 @@ QCoro::Task<> SendContactPage::AppearingAsync() {
         ShowError(*unavailable);
         co_return;
     }
-    const QString name = SharedValue(_contactName);
-    const QString key = SharedValue(_contactKey);
+    const QString name = Routes::QueryValue(_contactName);
+    const QString key = Routes::QueryValue(_contactKey);
     if (name.isEmpty() || key.isEmpty()) {
         ShowError(MissingCardText);
         co_return;
