@@ -7,9 +7,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -159,6 +162,42 @@ TEST_F(ShellTest, ANavigationAskedFromAnAppearingHookRunsAfterTheCurrentOne) {
     EXPECT_EQ(TakeEvents(),
               (QStringList{"first1:disappearing", "redirecting2:appearing", "//redirecting",
                            "redirecting2:disappearing", "second3:appearing"}));
+}
+
+TEST_F(ShellTest, NavigationsAskedMeanwhileRunInTheirOrderAndEachCallerGetsItsOwnOutcome) {
+    std::vector<QCoro::Task<>> asked;
+    _log->AfterAppearing = [&](const QString& name) {
+        if (name.startsWith("pushed") && asked.empty()) {
+            asked.push_back(_shell->GoToAsync("//second"));
+            asked.push_back(_shell->GoToAsync("nowhere"));
+            asked.push_back(_shell->GoToAsync("pushed"));
+        }
+    };
+    TakeEvents();
+    Go("pushed");
+    // Each waits until the one before it has been carried out.
+    EXPECT_EQ(_shell->CurrentLocation(), "//first/pushed");
+    EXPECT_NO_THROW(RunSync(std::move(asked[0])));
+    EXPECT_THROW(RunSync(std::move(asked[1])), ArgumentError);
+    EXPECT_NO_THROW(RunSync(std::move(asked[2])));
+    EXPECT_EQ(_shell->CurrentLocation(), "//second/pushed");
+    QStringList appeared = TakeEvents().filter(":appearing");
+    appeared.replaceInStrings(QRegularExpression("[0-9]"), "");
+    EXPECT_EQ(appeared, (QStringList{"pushed:appearing", "second:appearing", "pushed:appearing"}));
+}
+
+TEST_F(ShellTest, AShellThatGoesEndsTheNavigationsWaitingOnIt) {
+    std::optional<QCoro::Task<>> waiting;
+    _log->AfterAppearing = [&](const QString& name) {
+        if (name.startsWith("pushed") && !waiting) {
+            waiting = _shell->GoToAsync("//second");
+        }
+    };
+    Go("pushed");
+    _log->AfterAppearing = nullptr;
+    _application.reset();
+    // Without effect and without failure, as for any navigation of a shell that is gone.
+    EXPECT_NO_THROW(RunSync(std::move(*waiting)));
 }
 
 TEST_F(ShellTest, TheTopBarShowsTheTitleAndABackButtonOnPushedPages) {

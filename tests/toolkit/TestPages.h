@@ -5,12 +5,15 @@
 #include "toolkit/Shell.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // What the test pages report, in order: "<name>:appearing", "<name>:disappearing", ...
 struct HookLog {
     QStringList Events;
     int Made = 0;
+    // Run after a page has recorded its appearing, with that page's name.
+    std::function<void(const QString&)> AfterAppearing;
 };
 
 // A page that records its hooks and its construction under the name it is given.
@@ -27,7 +30,12 @@ public:
 protected:
     std::shared_ptr<HookLog> _log;
 
-    void OnAppearing() override { _log->Events.append(_name + QStringLiteral(":appearing")); }
+    void OnAppearing() override {
+        _log->Events.append(_name + QStringLiteral(":appearing"));
+        if (_log->AfterAppearing) {
+            _log->AfterAppearing(_name);
+        }
+    }
     void OnDisappearing() override { _log->Events.append(_name + QStringLiteral(":disappearing")); }
 
 private:
