@@ -59,7 +59,7 @@ StatusLook StatusLook::SmallAccent() {
 }
 
 StatusLook StatusLook::Bold() {
-    return {BoldSheet, PageColors::Muted, PageColors::Success, PageColors::Notice,
+    return {BoldSheet, PageColors::Accent, PageColors::Success, PageColors::Notice,
             PageColors::Error};
 }
 

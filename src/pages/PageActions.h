@@ -30,7 +30,8 @@ struct StatusLook {
     static StatusLook Small();
     // The about page's small line, whose success is the accent green.
     static StatusLook SmallAccent();
-    // A bold line in the tone's colour.
+    // A bold line in the tone's colour, the accent green for the normal tone (the waiting
+    // line of the send and receive pages).
     static StatusLook Bold();
 };
 

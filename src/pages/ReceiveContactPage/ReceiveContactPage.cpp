@@ -38,7 +38,7 @@ ReceiveContactPage::ReceiveContactPage(std::shared_ptr<IContactExchange> exchang
     SetBackgroundColor(QColor(PageColors::Background));
     ui->SymbolLabel->setText(SymbolText);
     ui->HeadingLabel->setText(HeadingText);
-    ui->StatusLabel->setText(InitialStatusText);
+    _actions.ShowStatus(InitialStatusText);
     ui->ExplanationLabel->setText(ExplanationText);
     ui->CardHeadingLabel->setText(SharedTexts::ReceivedCardHeading);
     ui->NameCaptionLabel->setText(SharedTexts::NameCaption);
@@ -66,7 +66,8 @@ QCoro::Task<> ReceiveContactPage::AppearingAsync() {
     const std::shared_ptr<IContactExchange> exchange = _exchange;
     if (const std::optional<QString> unavailable =
             ExchangeUnavailableText(*exchange, NotEnabledText)) {
-        ShowError(*unavailable);
+        ShowStatus(*unavailable, true);
+        StopWaiting();
         co_return;
     }
     // A transport may call back after the page is gone; the callbacks then do nothing.
@@ -95,7 +96,8 @@ QCoro::Task<> ReceiveContactPage::AppearingAsync() {
         failure = QString::fromUtf8(error.what());
     }
     if (self) {
-        ShowError(SharedTexts::FailurePrefix + failure);
+        _actions.ShowFailure(failure);
+        StopWaiting();
     }
 }
 
@@ -130,8 +132,7 @@ void ReceiveContactPage::ShowStatus(const QString& message, bool isError) {
     _actions.ShowStatus(message, isError ? StatusTone::Error : StatusTone::Success);
 }
 
-void ReceiveContactPage::ShowError(const QString& message) {
-    ShowStatus(message, true);
+void ReceiveContactPage::StopWaiting() {
     ui->BusyIndicator->SetIsRunning(false);
     // Stopped: the instruction to wait with the devices close no longer holds.
     ui->ExplanationLabel->hide();

@@ -46,8 +46,8 @@ private:
     void OnCardReceived(const ContactCard& card);
     void OnReceiveError(const QString& message);
     void ShowStatus(const QString& message, bool isError);
-    // Shows the text in the error tone, stops the busy indicator and drops the instruction.
-    void ShowError(const QString& message);
+    // The exchange has ended: stops the busy indicator and drops the instruction to wait.
+    void StopWaiting();
 
     std::unique_ptr<Ui::ReceiveContactPage> ui;
     PageActions _actions;

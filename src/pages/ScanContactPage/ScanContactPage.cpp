@@ -32,7 +32,7 @@ ScanContactPage::ScanContactPage(std::shared_ptr<VaultService> vault)
     _actions = PageActions(this, ui->StatusLabel, StatusLook::Small());
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
-    ui->StatusLabel->setText(ScanHintText);
+    _actions.ShowStatus(ScanHintText);
     ui->CardHeadingLabel->setText(SharedTexts::ReceivedCardHeading);
     ui->NameCaptionLabel->setText(SharedTexts::NameCaption);
     ui->SaveButton->setText(SharedTexts::SaveCardText);

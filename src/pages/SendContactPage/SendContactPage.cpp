@@ -35,7 +35,7 @@ SendContactPage::SendContactPage(std::shared_ptr<IContactExchange> exchange)
     SetBackgroundColor(QColor(PageColors::Background));
     ui->SymbolLabel->setText(SymbolText);
     ui->HeadingLabel->setText(HeadingText);
-    ui->StatusLabel->setText(InitialStatusText);
+    _actions.ShowStatus(InitialStatusText);
     ui->ExplanationLabel->setText(ExplanationText);
     ui->CancelButton->setText(SharedTexts::CancelText);
     connect(ui->CancelButton, &QPushButton::clicked, this, &SendContactPage::OnCancelClicked);
@@ -58,13 +58,15 @@ QCoro::Task<> SendContactPage::AppearingAsync() {
     const std::shared_ptr<IContactExchange> exchange = _exchange;
     if (const std::optional<QString> unavailable =
             ExchangeUnavailableText(*exchange, NotEnabledText)) {
-        ShowError(*unavailable);
+        _actions.ShowStatus(*unavailable, StatusTone::Error);
+        StopWaiting();
         co_return;
     }
     const QString name = Routes::QueryValue(_contactName);
     const QString key = Routes::QueryValue(_contactKey);
     if (name.isEmpty() || key.isEmpty()) {
-        ShowError(MissingCardText);
+        _actions.ShowStatus(MissingCardText, StatusTone::Error);
+        StopWaiting();
         co_return;
     }
     ui->NameLabel->setText(SharedTexts::CardNamePrefix + name);
@@ -75,14 +77,15 @@ QCoro::Task<> SendContactPage::AppearingAsync() {
         if (!self) {
             co_return;
         }
-        // The offer stays open: the colour and the running indicator stay as they are.
-        ui->StatusLabel->setText(SentText);
+        // The offer stays open: the running indicator stays as it is.
+        self->_actions.ShowStatus(SentText);
         co_return;
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
     if (self) {
-        ShowError(SharedTexts::FailurePrefix + failure);
+        _actions.ShowFailure(failure);
+        StopWaiting();
     }
 }
 
@@ -94,8 +97,7 @@ QCoro::Task<> SendContactPage::OnCancelClicked() {
     }
 }
 
-void SendContactPage::ShowError(const QString& message) {
-    _actions.ShowStatus(message, StatusTone::Error);
+void SendContactPage::StopWaiting() {
     ui->BusyIndicator->SetIsRunning(false);
     // Stopped: the instruction to wait with the devices close no longer holds.
     ui->ExplanationLabel->hide();

@@ -46,8 +46,8 @@ protected:
 private:
     QCoro::Task<> OnCancelClicked();
     QCoro::Task<> AppearingAsync();
-    // Shows the text in the error tone, stops the busy indicator and drops the instruction.
-    void ShowError(const QString& message);
+    // The exchange has ended: stops the busy indicator and drops the instruction to wait.
+    void StopWaiting();
 
     std::unique_ptr<Ui::SendContactPage> ui;
     PageActions _actions;
