@@ -19,7 +19,6 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 namespace {
@@ -90,8 +89,8 @@ Shell::Shell(QWidget* parent) : QWidget(parent) {
 
 Shell::~Shell() {
     // Waiting navigations end without effect, as on a shell that is gone.
-    for (const PendingNavigation& pending : std::exchange(_pending, {})) {
-        pending.Done.SetResult({});
+    for (const TaskCompletionSource<bool>& pending : std::exchange(_pending, {})) {
+        pending.SetResult(false);
     }
 }
 
@@ -118,42 +117,28 @@ void Shell::RegisterRoute(const QString& route, PageFactory factory) {
 }
 
 QCoro::Task<> Shell::GoToAsync(QString address) {
-    if (!_navigating && _pending.isEmpty()) {
-        Navigate(address);
-        co_return;
+    QPointer<Shell> self(this);
+    if (_navigating || _turnGiven || !_pending.isEmpty()) {
+        // Asked while another navigation is carried out (from a hook or a page constructor):
+        // it waits its turn behind those asked before it. A shell that goes ends the wait.
+        const TaskCompletionSource<bool> turn;
+        _pending.append(turn);
+        if (!co_await turn.Task() || !self) {
+            co_return;
+        }
+        self->_turnGiven = false;
     }
-    // Asked while another navigation is carried out (from a hook or a page constructor): it
-    // waits its turn behind those asked before it. A shell that goes first ends the wait.
-    const TaskCompletionSource<NavigationOutcome> done;
-    _pending.append({address, done});
-    const NavigationOutcome outcome = co_await done.Task();
-    if (outcome.Failure) {
-        std::rethrow_exception(outcome.Failure);
-    }
-}
-
-void Shell::RunNextPending() {
-    if (_navigating || _pending.isEmpty()) {
-        return;
-    }
-    const PendingNavigation next = _pending.takeFirst();
-    std::exception_ptr failure;
-    try {
-        Navigate(next.Address);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    next.Done.SetResult({failure});
+    self->Navigate(address);
 }
 
 void Shell::Navigate(const QString& address) {
     _navigating = true;
     const auto done = qScopeGuard([this] {
         _navigating = false;
-        // The next waiting navigation runs on a later turn, after this one's caller goes on.
+        // The next waiting navigation goes on from the event loop, after this one's caller.
         if (!_pending.isEmpty()) {
-            QMetaObject::invokeMethod(
-                this, [this] { RunNextPending(); }, Qt::QueuedConnection);
+            _turnGiven = true;
+            _pending.takeFirst().SetResult(true);
         }
     });
     if (address == QLatin1String("..")) {

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <exception>
 #include <vector>
 
 class QLabel;
@@ -70,17 +69,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // How a waiting navigation ended (a task cannot carry an exception_ptr itself).
-    struct NavigationOutcome {
-        std::exception_ptr Failure;
-    };
-    struct PendingNavigation {
-        QString Address;
-        TaskCompletionSource<NavigationOutcome> Done;
-    };
-
     void Navigate(const QString& address);
-    void RunNextPending();
     void GoToItem(const QString& route);
     void Push(const QString& address);
     void Back();
@@ -100,8 +89,10 @@ private:
     QList<ContentPage*> _stack;
     QList<QString> _stackRoutes;
     bool _navigating = false;
-    // Navigations asked while another was carried out, oldest first.
-    QList<PendingNavigation> _pending;
+    // The turns of navigations asked while another was carried out, oldest first; a turn
+    // given is on its way to its waiter.
+    QList<TaskCompletionSource<bool>> _pending;
+    bool _turnGiven = false;
 
     QWidget* _topBar = nullptr;
     QPushButton* _backButton = nullptr;
