@@ -586,4 +586,23 @@ TEST_F(ContactQrPagesTest, ARefusedCameraShowsTheRefusedTextAndReadsNothing) {
     }
 }
 
+// A permission check that fails is shown after the failure prefix, and nothing is read.
+TEST_F(ContactQrPagesTest, AFailedPermissionCheckIsShownAndReadsNothing) {
+    auto& permission = *app.Fakes().CameraPermissionFake;
+    permission.CheckFails = true;
+    ScanContactPage* page = OpenScanPage();
+    ASSERT_NE(page, nullptr);
+    QLabel* status = Label(page, "StatusLabel");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return status->text() == SharedTexts::FailurePrefix + "The camera service stopped.";
+        },
+        5000));
+    EXPECT_EQ(TextColour(status), QColor(PageColors::Error));
+    EXPECT_EQ(permission.Requests, 0);
+    EXPECT_FALSE(Camera(page)->IsDetecting());
+    EXPECT_FALSE(ShowToCamera(page, CardCode({"Eve", "a2V5"})));
+    permission.CheckFails = false;
+}
+
 } // namespace

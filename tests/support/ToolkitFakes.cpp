@@ -64,6 +64,9 @@ bool ScriptedAlertPresenter::Answer(bool accept) {
 }
 
 QCoro::Task<PermissionStatus> FakeCameraPermission::CheckStatusAsync() {
+    if (CheckFails) {
+        throw std::runtime_error("The camera service stopped.");
+    }
     co_return Status;
 }
 

@@ -80,6 +80,7 @@ public:
     PermissionStatus Status = PermissionStatus::Granted;        // what the check answers
     PermissionStatus RequestAnswer = PermissionStatus::Granted; // what a request answers
     int Requests = 0;
+    bool CheckFails = false; // the check throws, as a broken permission service would
 };
 
 // Puts the fakes above in place of the platform for the life of the object and shrinks every

@@ -69,35 +69,31 @@ void ScanContactPage::OnDisappearing() {
     ui->CameraView->SetIsDetecting(false);
 }
 
+namespace {
+// The camera's permission, asked for when it is not granted yet.
+QCoro::Task<PermissionStatus> CameraPermissionAsync() {
+    const PermissionStatus status = co_await CameraPermission::Default().CheckStatusAsync();
+    if (status == PermissionStatus::Granted) {
+        co_return status;
+    }
+    co_return co_await CameraPermission::Default().RequestAsync();
+}
+} // namespace
+
 QCoro::Task<> ScanContactPage::AppearingAsync() {
     QPointer<ScanContactPage> self(this);
-    PermissionStatus status = PermissionStatus::Unknown;
-    QString failure;
-    try {
-        status = co_await CameraPermission::Default().CheckStatusAsync();
-        if (!self) {
-            co_return;
-        }
-        if (status != PermissionStatus::Granted) {
-            status = co_await CameraPermission::Default().RequestAsync();
-            if (!self) {
-                co_return;
-            }
-        }
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const PageActions actions = _actions;
+    const std::optional<PermissionStatus> status =
+        co_await actions.TryAsync(CameraPermissionAsync());
     if (!self) {
         co_return;
     }
-    if (failure.isEmpty() && status == PermissionStatus::Granted) {
+    if (status == PermissionStatus::Granted) {
         ui->CameraView->SetIsDetecting(true);
         co_return;
     }
-    if (failure.isEmpty()) {
-        _actions.ShowStatus(CameraRefusedText, StatusTone::Error);
-    } else {
-        _actions.ShowFailure(failure);
+    if (status) {
+        actions.ShowStatus(CameraRefusedText, StatusTone::Error);
     }
     ui->CameraView->SetIsDetecting(false);
 }
