@@ -1,20 +1,19 @@
 #include "pages/PageActions.h"
 
 #include "device/Clipboard.h"
-#include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
-#include "toolkit/Color.h"
 #include "toolkit/ContentPage.h"
 #include "toolkit/Shell.h"
 #include "toolkit/StartDetached.h"
 
+#include <QStyle>
 #include <utility>
 
 namespace {
-const QString SmallSheet = QStringLiteral("color: %1; font-size: 13px;");
-const QString BoldSheet = QStringLiteral("color: %1; font-weight: bold;");
+// The status label's property that its form's style sheet selects the tone's colour by.
+constexpr const char* ToneProperty = "tone";
 
 // Shown in an alert, detached: the coroutine that failed has ended.
 QCoro::Task<> ShowFailureAlertAsync(QPointer<ContentPage> page, QString message) {
@@ -44,47 +43,37 @@ QCoro::Task<> CopyToClipboardAsync(QString text) {
 }
 } // namespace
 
-StatusLook StatusLook::FromForm() {
-    return {};
-}
-
-StatusLook StatusLook::Small() {
-    return {SmallSheet, PageColors::Muted, PageColors::Success, PageColors::Notice,
-            PageColors::Error};
-}
-
-StatusLook StatusLook::SmallAccent() {
-    return {SmallSheet, PageColors::Muted, PageColors::Accent, PageColors::Notice,
-            PageColors::Error};
-}
-
-StatusLook StatusLook::Bold() {
-    return {BoldSheet, PageColors::Accent, PageColors::Success, PageColors::Notice,
-            PageColors::Error};
-}
-
 PageActions::PageActions(ContentPage* page) : _page(page) {}
 
-PageActions::PageActions(ContentPage* page, QLabel* statusLabel, StatusLook look)
-    : _page(page), _statusLabel(statusLabel), _look(std::move(look)) {}
+PageActions::PageActions(ContentPage* page, QLabel* statusLabel)
+    : _page(page), _statusLabel(statusLabel) {}
 
 void PageActions::ShowStatus(const QString& text, StatusTone tone) const {
     if (!_statusLabel) {
         return;
     }
-    if (!_look.Sheet.isEmpty()) {
-        const QString& colour = tone == StatusTone::Success  ? _look.Success
-                                : tone == StatusTone::Notice ? _look.Notice
-                                : tone == StatusTone::Error  ? _look.Error
-                                                             : _look.Normal;
-        _statusLabel->setStyleSheet(_look.Sheet.arg(Color::FromHex(colour).ToCss()));
+    const char* name = tone == StatusTone::Success  ? "success"
+                       : tone == StatusTone::Notice ? "notice"
+                       : tone == StatusTone::Error  ? "error"
+                                                    : "normal";
+    if (_statusLabel->property(ToneProperty).toString() != QLatin1String(name)) {
+        _statusLabel->setProperty(ToneProperty, QLatin1String(name));
+        // A style sheet reads a property only when the widget is polished again.
+        _statusLabel->style()->unpolish(_statusLabel);
+        _statusLabel->style()->polish(_statusLabel);
     }
     _statusLabel->setText(text);
     _statusLabel->show();
 }
 
 void PageActions::ShowFailure(const QString& message) const {
-    ShowStatus(SharedTexts::FailurePrefix + message, StatusTone::Error);
+    ShowStatus(_failurePrefix.value_or(SharedTexts::FailurePrefix) + message, StatusTone::Error);
+}
+
+PageActions PageActions::WithFailurePrefix(QString prefix) const {
+    PageActions actions = *this;
+    actions._failurePrefix = std::move(prefix);
+    return actions;
 }
 
 void PageActions::HideStatus() const {

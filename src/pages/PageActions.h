@@ -12,28 +12,9 @@
 class ContentPage;
 class VaultService;
 
-// The tone of a status line: what the user should make of the text.
+// The tone of a status line: what the user should make of the text. The label carries it as
+// its "tone" property; the form's style sheet gives each tone its colour.
 enum class StatusTone { Normal, Success, Notice, Error };
-
-// How a page draws its status line. Sheet holds "%1" for the tone's colour; an empty sheet
-// leaves the label's own sheet from the form as it is.
-struct StatusLook {
-    QString Sheet;
-    QString Normal;
-    QString Success;
-    QString Notice;
-    QString Error;
-
-    // Text only: the form's sheet gives colour and size.
-    static StatusLook FromForm();
-    // A small line in the tone's colour.
-    static StatusLook Small();
-    // The about page's small line, whose success is the accent green.
-    static StatusLook SmallAccent();
-    // A bold line in the tone's colour, the accent green for the normal tone (the waiting
-    // line of the send and receive pages).
-    static StatusLook Bold();
-};
 
 // What every page does the same way: shows its status line, navigates, copies, and shows a
 // failure (after the failure prefix on the status line, or in a one-button alert on a page
@@ -45,10 +26,10 @@ public:
     PageActions() = default;
     // A page without a status line: failures are shown in an alert.
     explicit PageActions(ContentPage* page);
-    PageActions(ContentPage* page, QLabel* statusLabel, StatusLook look);
+    PageActions(ContentPage* page, QLabel* statusLabel);
 
     void ShowStatus(const QString& text, StatusTone tone = StatusTone::Normal) const;
-    // The failure prefix and the message, in the error tone.
+    // The failure prefix (or this copy's own) and the message, in the error tone.
     void ShowFailure(const QString& message) const;
     void HideStatus() const;
 
@@ -87,6 +68,9 @@ public:
     }
     QCoro::Task<bool> TryAsync(QCoro::Task<> task) const;
 
+    // A copy whose failures are shown after the given prefix instead of the failure prefix.
+    PageActions WithFailurePrefix(QString prefix) const;
+
     ContentPage* Page() const { return _page; }
 
 private:
@@ -94,7 +78,7 @@ private:
 
     QPointer<ContentPage> _page;
     QPointer<QLabel> _statusLabel;
-    StatusLook _look;
+    std::optional<QString> _failurePrefix;
 };
 
 // The vault gate of the pages that need an open vault: the route to go to first, or none

@@ -59,7 +59,7 @@ const QString AboutPage::ErrorPrefix = QStringLiteral("Update check failed: ");
 
 AboutPage::AboutPage() : ui(std::make_unique<Ui::AboutPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->UpdateStatusLabel, StatusLook::SmallAccent());
+    _actions = PageActions(this, ui->UpdateStatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     ui->HeadlineLabel->setText(HeadlineText);

@@ -27,7 +27,7 @@ const QString ContactDetailPage::DeleteCancelText = QStringLiteral("Keep");
 ContactDetailPage::ContactDetailPage(std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::ContactDetailPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     StyleInputFrame(ui->KeyFrame);

@@ -23,7 +23,7 @@ const QString ContactQrPage::ErrorPrefix = QStringLiteral("The QR code could not
 
 ContactQrPage::ContactQrPage() : ui(std::make_unique<Ui::ContactQrPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     ui->HeadingLabel->setText(HeadingText);

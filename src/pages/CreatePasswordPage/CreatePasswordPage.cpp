@@ -25,7 +25,7 @@ const QString CreatePasswordPage::LengthMessage =
 CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::CreatePasswordPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     StyleInputFrame(ui->InputFrame);

@@ -58,7 +58,7 @@ MessagePage::MessagePage(std::shared_ptr<TextCipherService> cipher,
                          std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::MessagePage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(SharedTexts::AppName);
     SetBackgroundColor(QColor(PageColors::Background));
     ui->HeaderLabel->setText(SharedTexts::AppName);

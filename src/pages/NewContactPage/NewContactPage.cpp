@@ -29,7 +29,7 @@ const QString NewContactPage::KeyMissingMessage = QStringLiteral("Please enter a
 NewContactPage::NewContactPage(std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::NewContactPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::Small());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     StyleInputFrame(ui->NameFrame);

@@ -33,7 +33,7 @@ ReceiveContactPage::ReceiveContactPage(std::shared_ptr<IContactExchange> exchang
                                        std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::ReceiveContactPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::Bold());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     ui->SymbolLabel->setText(SymbolText);

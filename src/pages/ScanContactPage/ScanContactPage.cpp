@@ -29,7 +29,7 @@ const QString ScanContactPage::DecoderCharacterSet = QStringLiteral("UTF-8");
 ScanContactPage::ScanContactPage(std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::ScanContactPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::Small());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     _actions.ShowStatus(ScanHintText);

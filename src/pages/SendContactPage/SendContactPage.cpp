@@ -30,7 +30,7 @@ const QString SendContactPage::MissingCardText =
 SendContactPage::SendContactPage(std::shared_ptr<IContactExchange> exchange)
     : ui(std::make_unique<Ui::SendContactPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::Bold());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     ui->SymbolLabel->setText(SymbolText);

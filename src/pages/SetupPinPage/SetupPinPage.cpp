@@ -23,7 +23,7 @@ const QString SetupPinPage::LengthMessage = QStringLiteral("The PIN must have 4 
 SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
     : ui(std::make_unique<Ui::SetupPinPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     SetNavBarIsVisible(false);

@@ -38,7 +38,7 @@ const QString UnlockPage::ResetExtraKey = QStringLiteral("tovrani.pin.extra");
 UnlockPage::UnlockPage(std::shared_ptr<PinService> pinService)
     : ui(std::make_unique<Ui::UnlockPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     SetNavBarIsVisible(false);
@@ -136,30 +136,24 @@ QCoro::Task<> UnlockPage::UnlockWithBiometricsAsync() {
     QPointer<UnlockPage> self(this);
     const PageActions actions = _actions;
     const std::shared_ptr<PinService> pinService = _pinService;
-    QString failure;
-    try {
-        const bool confirmed = co_await pinService->AuthenticateWithBiometricsAsync();
-        if (!self) {
-            co_return;
-        }
-        if (!confirmed) {
-            ShowError(BiometricFailedText);
-            co_return;
-        }
-        // A confirmed check opens the application only over a PIN that is set; without one
-        // (a reset meanwhile, or a start that has not decided yet) it leads to set-up.
-        const bool hasPin = co_await pinService->HasPinAsync();
-        if (!self) {
-            co_return;
-        }
-        co_await actions.GoToAsync(Routes::Absolute(hasPin ? Routes::Message : Routes::SetupPin));
+    // A check that fails outright is told apart from one the user did not pass.
+    const PageActions biometric = actions.WithFailurePrefix(BiometricErrorPrefix);
+    const std::optional<bool> confirmed =
+        co_await biometric.TryAsync(pinService->AuthenticateWithBiometricsAsync());
+    if (!confirmed || !self) {
         co_return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
     }
-    if (self) {
-        ShowError(BiometricErrorPrefix + failure);
+    if (!*confirmed) {
+        ShowError(BiometricFailedText);
+        co_return;
     }
+    // A confirmed check opens the application only over a PIN that is set; without one
+    // (a reset meanwhile, or a start that has not decided yet) it leads to set-up.
+    const std::optional<bool> hasPin = co_await biometric.TryAsync(pinService->HasPinAsync());
+    if (!hasPin || !self) {
+        co_return;
+    }
+    co_await actions.GoToAsync(Routes::Absolute(*hasPin ? Routes::Message : Routes::SetupPin));
 }
 
 QCoro::Task<> UnlockPage::OnResetClicked() {

@@ -26,7 +26,7 @@ const QString VaultUnlockPage::LockoutMessage =
 VaultUnlockPage::VaultUnlockPage(std::shared_ptr<VaultService> vault)
     : ui(std::make_unique<Ui::VaultUnlockPage>()) {
     ui->setupUi(this);
-    _actions = PageActions(this, ui->StatusLabel, StatusLook::FromForm());
+    _actions = PageActions(this, ui->StatusLabel);
     SetTitle(TitleText);
     SetBackgroundColor(QColor(PageColors::Background));
     StyleInputFrame(ui->InputFrame);
