@@ -12,12 +12,9 @@ inline const QString Text = QStringLiteral("#D0F0D0");
 // Inside and around the input frames of the contact and lock pages.
 inline const QString InputFrameFill = QStringLiteral("#0D1F0D");
 inline const QString InputFrameStroke = QStringLiteral("#2A6B2A");
-// Placeholders, and the status line while something is under way.
+// Placeholders, and the dates of the contact list.
 inline const QString Muted = QStringLiteral("#7A9A7A");
-// Status lines: something went through; the about page's brighter accent for the same.
+// The current row of the contact list and the tab bar (the status lines' success colour,
+// which their forms' style sheets give).
 inline const QString Success = QStringLiteral("#00C853");
-inline const QString Accent = QStringLiteral("#00DD77");
-// Status lines: something asks for attention; something failed.
-inline const QString Notice = QStringLiteral("#FFC857");
-inline const QString Error = QStringLiteral("#FF6B6B");
 } // namespace PageColors

@@ -31,6 +31,8 @@ const QString VaultPassword = QStringLiteral("vault pw");
 // A Base64 key with every character that a query must escape.
 const QString Base64Key = QStringLiteral("q+/Zx9w+M0p/aB==");
 const QString AwkwardName = QStringLiteral("a&b=c? 50% +/x");
+// The status lines' colour for a failure.
+const QColor ErrorColour(QStringLiteral("#FF6B6B"));
 
 // The two buttons that hand a contact to another page, on the new-contact and detail pages.
 const struct {
@@ -251,7 +253,7 @@ TEST_F(ContactPagesTest, SaveWithAMissingNameOrKeyShowsItsMessageAndStoresNothin
         TypeKey(page, item.Key);
         ClickButton(page, "SaveButton");
         EXPECT_EQ(Shown(page, "StatusLabel"), item.Message);
-        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Error));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), ErrorColour);
         EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
         EXPECT_TRUE(vault->GetAll().isEmpty());
         // The normal colour comes back with the next confirmation.
@@ -357,7 +359,7 @@ TEST_F(ContactPagesTest, SaveWithALockedVaultShowsTheFailureAndKeepsThePage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Shown(page, "StatusLabel").isEmpty(); }));
     EXPECT_EQ(Shown(page, "StatusLabel"),
               SharedTexts::FailurePrefix + QString::fromUtf8(VaultService::VaultLockedMessage));
-    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Error));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), ErrorColour);
     EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
     EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "Bob");
     EXPECT_EQ(LineEntry(page, "NoteEntry")->text(), "a note");
@@ -431,7 +433,7 @@ TEST_F(ContactPagesTest, ShareWithAMissingNameOrKeyShowsOneMessageAndStays) {
             ClickButton(page, button);
             QCoreApplication::processEvents();
             EXPECT_EQ(Shown(page, "StatusLabel"), NewContactPage::MissingInputMessage);
-            EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Error));
+            EXPECT_EQ(TextColour(Label(page, "StatusLabel")), ErrorColour);
             EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
         }
     }
@@ -676,7 +678,7 @@ protected:
         QColor StatusColour; // the detail page's status line has one colour
     };
     const PageCase pageCases[2] = {
-        {"new contact", true, "//contacts/new-contact", QColor(PageColors::Error)},
+        {"new contact", true, "//contacts/new-contact", ErrorColour},
         {"detail", false, "//contacts/contact-detail", QColor("#00DD77")},
     };
 
@@ -754,7 +756,7 @@ TEST(ContactPagesBackFailureTest, AFailedBackNavigationIsShownOnThePage) {
         QString Location;
         QColor StatusColour;
     } cases[] = {
-        {"save", false, "//contacts/new-contact", QColor(PageColors::Error)},
+        {"save", false, "//contacts/new-contact", ErrorColour},
         {"delete", true, "//contacts/contact-detail", QColor("#00DD77")},
     };
     const auto refuseAgain = qScopeGuard([] { BrokenList::Refuse = true; });

@@ -27,6 +27,9 @@ using namespace PageSteps;
 
 namespace {
 
+// The status lines' colour for a failure.
+const QColor ErrorColour(QStringLiteral("#FF6B6B"));
+
 const QString Password = QStringLiteral("Sesame 7");
 // A name that needs escaping in a query, with letters beyond ASCII, and a Base64 key.
 const QString TrickyName = QStringLiteral("Zo\u00eb & J\u00f6rg + \u0141ukasz");
@@ -308,7 +311,7 @@ TEST_F(ContactQrPagesTest, OnlyTheFirstCardIsAcceptedAndOtherCodesAreIgnored) {
     QLabel* status = Label(page, "StatusLabel");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return status->text().startsWith(SharedTexts::FailurePrefix); }, 5000));
-    EXPECT_EQ(TextColour(status), QColor(PageColors::Error));
+    EXPECT_EQ(TextColour(status), ErrorColour);
     EXPECT_TRUE(vault->GetAll().isEmpty());
     EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/scan-contact");
 
@@ -514,7 +517,7 @@ TEST_F(ContactQrPagesTest, ABlankNameOrALockedVaultStoresNothingAndKeepsTheCard)
         ClickButton(page, "SaveButton");
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return status->text() == SharedTexts::NameMissingText; }, 5000));
-        EXPECT_EQ(TextColour(status), QColor(PageColors::Error));
+        EXPECT_EQ(TextColour(status), ErrorColour);
         EXPECT_TRUE(vault->GetAll().isEmpty());
     }
 
@@ -577,7 +580,7 @@ TEST_F(ContactQrPagesTest, ARefusedCameraShowsTheRefusedTextAndReadsNothing) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return status->text() == ScanContactPage::CameraRefusedText; }, 5000));
             EXPECT_TRUE(status->isVisibleTo(page));
-            EXPECT_EQ(TextColour(status), QColor(PageColors::Error));
+            EXPECT_EQ(TextColour(status), ErrorColour);
             EXPECT_FALSE(Camera(page)->IsDetecting());
             EXPECT_FALSE(ShowToCamera(page, CardCode({"Eve", "a2V5"})));
             EXPECT_FALSE(PanelShown(page));
@@ -598,7 +601,7 @@ TEST_F(ContactQrPagesTest, AFailedPermissionCheckIsShownAndReadsNothing) {
             return status->text() == SharedTexts::FailurePrefix + "The camera service stopped.";
         },
         5000));
-    EXPECT_EQ(TextColour(status), QColor(PageColors::Error));
+    EXPECT_EQ(TextColour(status), ErrorColour);
     EXPECT_EQ(permission.Requests, 0);
     EXPECT_FALSE(Camera(page)->IsDetecting());
     EXPECT_FALSE(ShowToCamera(page, CardCode({"Eve", "a2V5"})));
