@@ -8,7 +8,6 @@
 #include "ui_CreatePasswordPage.h"
 
 #include <QPointer>
-#include <exception>
 
 const QString CreatePasswordPage::TitleText = SharedTexts::CreateVaultText;
 const QString CreatePasswordPage::ExplanationText =

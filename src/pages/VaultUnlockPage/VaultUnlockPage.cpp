@@ -11,7 +11,6 @@
 #include "ui_VaultUnlockPage.h"
 
 #include <QPointer>
-#include <exception>
 #include <optional>
 
 const QString VaultUnlockPage::TitleText = QStringLiteral("Unlock vault");
