@@ -13,8 +13,11 @@
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
 #include "services/TextCipherService.h"
 #include "services/VaultService.h"
+#include "toolkit/LongLineEditor.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -84,8 +87,8 @@ protected:
     }
 
     QComboBox* Picker() { return View<QComboBox>(page, "ContactPicker"); }
-    QPlainTextEdit* Input() { return View<QPlainTextEdit>(page, "InputEditor"); }
-    QPlainTextEdit* Output() { return View<QPlainTextEdit>(page, "OutputEditor"); }
+    LongLineEditor* Input() { return View<LongLineEditor>(page, "InputEditor"); }
+    LongLineEditor* Output() { return View<LongLineEditor>(page, "OutputEditor"); }
     QString Status() { return Shown(page, "StatusLabel"); }
 
     QStringList PickerNames() {
@@ -428,6 +431,44 @@ TEST_F(MessagePageTest, CopiesTheEncryptedText) {
     EXPECT_EQ(app.Fakes().ClipboardFake->Texts, QStringList{encrypted});
     EXPECT_EQ(OpenSslDecrypt(app.Fakes().ClipboardFake->Texts.value(0), KeyOf("Anna")),
               QByteArray("copy me"));
+}
+
+// A message of hundreds of kilobytes in one line: its encrypted text is one line of more.
+TEST_F(MessagePageTest, ALongMessageTravelsWholeThroughBothEditors) {
+    CreateVault({"Anna"});
+    ASSERT_NE(Open(), nullptr);
+    QString message;
+    while (message.size() < 200'000) {
+        message += QStringLiteral("word \u2713 ");
+    }
+    const auto paste = [&](const QString& text) {
+        Input()->setFocus();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(Input(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Input(), Qt::Key_V, Qt::ControlModifier);
+    };
+    paste(message);
+    ClickButton(page, "EncryptButton");
+    const QString encrypted = Output()->Text();
+    EXPECT_GT(Output()->document()->blockCount(), 1) << "shown in rows";
+    EXPECT_FALSE(encrypted.contains(QLatin1Char('\n')));
+    EXPECT_EQ(OpenSslDecrypt(encrypted, KeyOf("Anna")), message.toUtf8());
+
+    ClickButton(page, "CopyButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == MessagePage::CopiedText; }, 5000));
+    EXPECT_EQ(app.Fakes().ClipboardFake->Texts, QStringList{encrypted});
+
+    ClickButton(page, "DecryptButton");
+    EXPECT_EQ(Input()->Text(), message);
+    EXPECT_EQ(Output()->Text(), "");
+
+    // Received from elsewhere: made by the openssl command line and pasted into the input.
+    const QString received = OpenSslEncrypt(message + "from elsewhere", KeyOf("Anna"));
+    paste(received);
+    EXPECT_EQ(Input()->Text(), received);
+    ClickButton(page, "DecryptButton");
+    EXPECT_EQ(Status(), MessagePage::DecryptedPrefix + "Anna" + MessagePage::ConfirmationSuffix);
+    EXPECT_EQ(Input()->Text(), message + "from elsewhere");
 }
 
 TEST_F(MessagePageTest, AFailedCopyIsShownInTheStatusLine) {

@@ -183,7 +183,7 @@ void MessagePage::OnEncryptClicked() {
     if (!EnsureContactSelected()) {
         return;
     }
-    const QString message = ui->InputEditor->toPlainText();
+    const QString message = ui->InputEditor->Text();
     if (IsBlank(message)) {
         _actions.ShowStatus(EmptyInputText);
         return;
@@ -194,7 +194,7 @@ void MessagePage::OnEncryptClicked() {
         _actions.ShowStatus(EncryptionFailedText);
         return;
     }
-    ui->OutputEditor->setPlainText(result);
+    ui->OutputEditor->SetText(result);
     _actions.ShowStatus(EncryptedPrefix + _selectedContact->Name + ConfirmationSuffix);
 }
 
@@ -202,9 +202,8 @@ void MessagePage::OnDecryptClicked() {
     if (!EnsureContactSelected()) {
         return;
     }
-    QPlainTextEdit* source =
-        IsBlank(ui->OutputEditor->toPlainText()) ? ui->InputEditor : ui->OutputEditor;
-    const QString encrypted = source->toPlainText();
+    const QString output = ui->OutputEditor->Text();
+    const QString encrypted = IsBlank(output) ? ui->InputEditor->Text() : output;
     if (IsBlank(encrypted)) {
         _actions.ShowStatus(NothingToDecryptText);
         return;
@@ -214,15 +213,15 @@ void MessagePage::OnDecryptClicked() {
         _actions.ShowStatus(DecryptionFailedText);
         return;
     }
-    ui->InputEditor->setPlainText(result);
+    ui->InputEditor->SetText(result);
     // No encrypted text stays behind, so only encrypted text ever reaches the clipboard.
-    ui->OutputEditor->setPlainText(QString());
+    ui->OutputEditor->SetText(QString());
     _actions.ShowStatus(DecryptedPrefix + _selectedContact->Name + ConfirmationSuffix);
 }
 
 QCoro::Task<> MessagePage::OnCopyClicked() {
     const PageActions actions = _actions;
-    const QString text = ui->OutputEditor->toPlainText();
+    const QString text = ui->OutputEditor->Text();
     if (IsBlank(text)) {
         actions.ShowStatus(NothingToCopyText);
         co_return;
