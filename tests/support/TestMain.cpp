@@ -23,5 +23,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     UpdateServer::SetTestOverride(NoUpdateServerPrefix);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What waits for an event loop to be deleted goes before the application does: a finished
+    // update request's network manager still has a thread that would run into its teardown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
