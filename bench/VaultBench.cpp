@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoroFuture>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -16,9 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -137,7 +138,8 @@ void AddOrUpdate_10000(benchmark::State& state) {
     }
 }
 
-// The floor under a save: one AES-256-CBC pass and one crash-safe write of a vault's bytes.
+// The floor under a save: one AES-256-CBC pass and one crash-safe write of a vault's bytes,
+// handed to a worker thread and awaited as the vault hands its writes over.
 class BareSave {
 public:
     BareSave()
@@ -159,27 +161,36 @@ public:
                           static_cast<int>(_plaintext.size()));
         EVP_EncryptFinal_ex(context, out + written, &last);
         EVP_CIPHER_CTX_free(context);
-        // What any save that survives a crash must do: a new file, synced, renamed over the
-        // old one, the folder synced.
         const QByteArray bytes =
             VaultService::FileMagic + QByteArray(32, 's') + _ciphertext.left(written + last);
-        const QByteArray temp = QFile::encodeName(_path + ".tmp");
+        return QCoro::waitFor([](QString path, QByteArray bytes) -> QCoro::Task<bool> {
+            // GCC 12 destroys temporaries inside a co_await expression twice.
+            const QFuture<bool> writing =
+                QtConcurrent::run([path, bytes] { return Write(path, bytes); });
+            co_return co_await writing;
+        }(_path, bytes));
+    }
+
+private:
+    // What any save that survives a crash must do: a new file, synced, renamed over the old
+    // one, the folder synced.
+    static bool Write(const QString& path, const QByteArray& bytes) {
+        const QByteArray temp = QFile::encodeName(path + ".tmp");
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0)
             return false;
         const bool synced =
             ::write(fd, bytes.constData(), bytes.size()) == bytes.size() && ::fsync(fd) == 0;
         ::close(fd);
-        if (!synced || ::rename(temp.constData(), QFile::encodeName(_path).constData()) != 0)
+        if (!synced || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
             return false;
-        const int folder = ::open(QFile::encodeName(QFileInfo(_path).absolutePath()).constData(),
+        const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                                   O_RDONLY | O_CLOEXEC);
         ::fsync(folder);
         ::close(folder);
         return true;
     }
 
-private:
     QByteArray _plaintext;
     QByteArray _ciphertext;
     unsigned char _key[32];
@@ -203,87 +214,125 @@ BENCHMARK(Unlock_10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddOrUpdate_10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSave_10000)->Unit(benchmark::kMillisecond);
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The processor time of this process: what a computation costs, without the time it waited
-// for a processor that other programs held.
-double ProcessorMilliseconds() {
+double Milliseconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-double ProcessorMillisecondsOf(const std::function<void()>& work) {
-    const double start = ProcessorMilliseconds();
-    work();
-    return ProcessorMilliseconds() - start;
-}
-
-// A ratio whose two sides take turns (baseline, measured, baseline, measured, ...), each
-// side's fastest run kept: a clock that changes speed meanwhile moves both alike, and the
-// fastest run is the one least disturbed by the rest of the machine.
-struct Ratio {
-    double Value = 0;
-    double Measured = 0; // fastest run, ms
-    double Baseline = 0;
-    double LowestPair = 0; // the spread of the ratio over the single pairs
-    double HighestPair = 0;
+// One run's processor time (every thread of this process: the vault reads and writes on a
+// worker) and its wall time. Processor time leaves out the time spent waiting, for the disk
+// or for a processor that other programs held.
+struct Cost {
+    double Processor = 0;
+    double Wall = 0;
 };
 
-enum class Cost { Processor, Wall };
+Cost CostOf(const std::function<void()>& work) {
+    const double wall = Milliseconds(CLOCK_MONOTONIC);
+    const double processor = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+    work();
+    return {Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - processor,
+            Milliseconds(CLOCK_MONOTONIC) - wall};
+}
 
-// Processor time for work that only computes; wall time for work that waits for the disk.
-Ratio Interleaved(int rounds, const std::function<void()>& measured,
-                  const std::function<void()>& baseline, Cost cost = Cost::Processor) {
-    const auto timeOf = cost == Cost::Processor ? ProcessorMillisecondsOf : MillisecondsOf;
+double Quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+double MeanOfFastestTenth(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t count = std::max<std::size_t>(1, values.size() / 10);
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += values[i];
+    return sum / static_cast<double>(count);
+}
+
+// How the interleaved runs become one ratio.
+enum class Compare {
+    // The median of the pairs' ratios: the two runs of a pair come back to back, so a change
+    // of the machine's speed (other programs on the same cores, a clock that steps down)
+    // moves both alike. For two sides of one kind of work, both ruled by the key derivation.
+    PairMedian,
+    // The mean of each side's fastest tenth of runs: when the two sides are different kinds of
+    // work, a busy machine slows them unlike, and only its quiet moments compare them fairly.
+    // The runs take turns, so both sides meet the same quiet moments.
+    FastestTenth,
+};
+
+// A ratio of processor times over `pairs` pairs of runs, baseline first in one pair and
+// measured first in the next; its spread is the middle half of the single pairs' ratios.
+struct Ratio {
+    double Value = 0;
+    double Low = 0;
+    double High = 0;
+    double MeasuredMs = 0; // each side's time as the ratio counts it
+    double BaselineMs = 0;
+    double FastestMeasuredWallMs = 0;
+    Compare How = Compare::PairMedian;
+};
+
+Ratio Interleaved(int pairs, Compare how, const std::function<void()>& measured,
+                  const std::function<void()>& baseline) {
     measured(); // warm caches and the allocator first
     baseline();
-    Ratio ratio;
-    ratio.Measured = ratio.Baseline = 1e300;
-    ratio.LowestPair = 1e300;
-    // At least `rounds` pairs, and on until neither fastest run has improved by more than
-    // half a percent for `rounds` pairs (a burst of load elsewhere can hold one side off its
-    // floor for a while), at most ten times as many.
-    int quiet = 0;
-    for (int round = 0; round < rounds * 10 && (round < rounds || quiet < rounds); ++round) {
-        const double base = timeOf(baseline);
-        const double time = timeOf(measured);
-        const bool improved = base < ratio.Baseline * 0.995 || time < ratio.Measured * 0.995;
-        quiet = improved ? 0 : quiet + 1;
-        ratio.Baseline = std::min(ratio.Baseline, base);
-        ratio.Measured = std::min(ratio.Measured, time);
-        ratio.LowestPair = std::min(ratio.LowestPair, time / base);
-        ratio.HighestPair = std::max(ratio.HighestPair, time / base);
+    std::vector<double> ratios, measuredMs, baselineMs;
+    double fastestWall = 1e300;
+    for (int pair = 0; pair < pairs; ++pair) {
+        Cost base, time;
+        if (pair % 2 == 0) {
+            base = CostOf(baseline);
+            time = CostOf(measured);
+        } else {
+            time = CostOf(measured);
+            base = CostOf(baseline);
+        }
+        ratios.push_back(time.Processor / base.Processor);
+        measuredMs.push_back(time.Processor);
+        baselineMs.push_back(base.Processor);
+        fastestWall = std::min(fastestWall, time.Wall);
     }
-    ratio.Value = ratio.Measured / ratio.Baseline;
+    Ratio ratio;
+    ratio.Low = Quantile(ratios, 0.25);
+    ratio.High = Quantile(ratios, 0.75);
+    ratio.FastestMeasuredWallMs = fastestWall;
+    ratio.How = how;
+    if (how == Compare::PairMedian) {
+        ratio.Value = Quantile(ratios, 0.5);
+        ratio.MeasuredMs = Quantile(measuredMs, 0.5);
+        ratio.BaselineMs = Quantile(baselineMs, 0.5);
+    } else {
+        ratio.MeasuredMs = MeanOfFastestTenth(measuredMs);
+        ratio.BaselineMs = MeanOfFastestTenth(baselineMs);
+        ratio.Value = ratio.MeasuredMs / ratio.BaselineMs;
+    }
     return ratio;
 }
 
 void PrintRatio(const char* label, const Ratio& ratio, double limit) {
-    const bool ok = ratio.Value < limit;
-    std::printf("%-48s %7.3f  (limit %.2f) %-4s  fastest %.2f / %.2f ms, pairs %.3f..%.3f\n", label,
-                ratio.Value, limit, ok ? "ok" : "OVER", ratio.Measured, ratio.Baseline,
-                ratio.LowestPair, ratio.HighestPair);
+    std::printf("%-48s %7.3f  (limit %.2f) %-4s  %s %.2f / %.2f ms, pairs %.3f..%.3f\n", label,
+                ratio.Value, limit, ratio.Value < limit ? "ok" : "OVER",
+                ratio.How == Compare::PairMedian ? "pair median," : "fastest tenths",
+                ratio.MeasuredMs, ratio.BaselineMs, ratio.Low, ratio.High);
 }
 
 void PrintRatios() {
-    std::printf("\nRatios, interleaved, fastest run of each side:\n");
+    std::printf("\nRatios of processor time over interleaved runs (how they are compared, each "
+                "side's time, the middle half of the single pairs' ratios):\n");
     const TextCipherService cipher;
     const QString encrypted = cipher.Encrypt(Message(), ContactKey);
     PrintRatio("Encrypt 1 KiB / PBKDF2 100,000",
                Interleaved(
-                   20, [&] { benchmark::DoNotOptimize(cipher.Encrypt(Message(), ContactKey)); },
+                   60, Compare::PairMedian,
+                   [&] { benchmark::DoNotOptimize(cipher.Encrypt(Message(), ContactKey)); },
                    [] { BarePbkdf2(TextCipherService::Iterations); }),
                1.05);
     PrintRatio("Decrypt 1 KiB / PBKDF2 100,000",
                Interleaved(
-                   20, [&] { benchmark::DoNotOptimize(cipher.Decrypt(encrypted, ContactKey)); },
+                   60, Compare::PairMedian,
+                   [&] { benchmark::DoNotOptimize(cipher.Decrypt(encrypted, ContactKey)); },
                    [] { BarePbkdf2(TextCipherService::Iterations); }),
                1.05);
 
@@ -291,19 +340,21 @@ void PrintRatios() {
     VaultService vault;
     PrintRatio("UnlockAsync 10,000 contacts / PBKDF2 200,000",
                Interleaved(
-                   15, [&] { QCoro::waitFor(vault.UnlockAsync(Password)); },
+                   50, Compare::PairMedian, [&] { QCoro::waitFor(vault.UnlockAsync(Password)); },
                    [] { BarePbkdf2(VaultService::Iterations); }),
                1.25);
     auto contact = std::make_shared<Contact>();
     contact->Name = QStringLiteral("Contact 5000");
     contact->Key = ContactKey;
     BareSave save;
+    // Both sides wait for the same disk work; processor time counts what our code adds.
     const Ratio add = Interleaved(
-        50, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); }, [&] { save.Run(); },
-        Cost::Wall);
+        300, Compare::FastestTenth, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); },
+        [&] { save.Run(); });
     PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", add, 2.5);
-    std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n", "AddOrUpdateAsync on 10,000 contacts",
-                add.Measured, add.Measured < 50 ? "ok" : "OVER");
+    std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n",
+                "AddOrUpdateAsync on 10,000 contacts, fastest", add.FastestMeasuredWallMs,
+                add.FastestMeasuredWallMs < 50 ? "ok" : "OVER");
 }
 
 // The longest time the event loop could not run while `action` runs and the window then
