@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <alloca.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
@@ -28,6 +29,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <random>
 #include <unistd.h>
 #include <vector>
 
@@ -236,6 +238,15 @@ Cost CostOf(const std::function<void()>& work) {
             Milliseconds(CLOCK_MONOTONIC) - wall};
 }
 
+// Where a run's stack lies moves its speed by a few percent (cache sets, addresses of the
+// stack and the heap that alias), and a process keeps one place for its lifetime: each run
+// starts its stack at another offset, both sides from the same spread of offsets.
+[[gnu::noinline]] void RunAtStackOffset(std::size_t offset, const std::function<void()>& work) {
+    auto* pad = static_cast<char*>(alloca(offset + 16));
+    benchmark::DoNotOptimize(pad);
+    work();
+}
+
 double Quantile(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
@@ -280,14 +291,19 @@ Ratio Interleaved(int pairs, Compare how, const std::function<void()>& measured,
     baseline();
     std::vector<double> ratios, measuredMs, baselineMs;
     double fastestWall = 1e300;
+    std::minstd_rand offsets(1);
+    const auto shifted = [&offsets](const std::function<void()>& work) {
+        const std::size_t offset = offsets() % 256 * 16;
+        return [offset, &work] { RunAtStackOffset(offset, work); };
+    };
     for (int pair = 0; pair < pairs; ++pair) {
         Cost base, time;
         if (pair % 2 == 0) {
-            base = CostOf(baseline);
-            time = CostOf(measured);
+            base = CostOf(shifted(baseline));
+            time = CostOf(shifted(measured));
         } else {
-            time = CostOf(measured);
-            base = CostOf(baseline);
+            time = CostOf(shifted(measured));
+            base = CostOf(shifted(baseline));
         }
         ratios.push_back(time.Processor / base.Processor);
         measuredMs.push_back(time.Processor);
@@ -349,7 +365,7 @@ void PrintRatios() {
     BareSave save;
     // Both sides wait for the same disk work; processor time counts what our code adds.
     const Ratio add = Interleaved(
-        300, Compare::FastestTenth, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); },
+        600, Compare::FastestTenth, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); },
         [&] { save.Run(); });
     PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", add, 2.5);
     std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n",
