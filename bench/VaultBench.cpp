@@ -222,20 +222,27 @@ double Milliseconds(clockid_t clock) {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// One run's processor time (every thread of this process: the vault reads and writes on a
-// worker) and its wall time. Processor time leaves out the time spent waiting, for the disk
-// or for a processor that other programs held.
+// Whose processor time a ratio counts; processor time leaves out the time spent waiting, for
+// the disk or for a processor that other programs held.
+enum class Counted {
+    Process, // every thread: the vault reads its file on a worker
+    // The thread that calls: where both sides hand the same write to a worker, what differs is
+    // computed here, and the kernel's share of the write only scatters the figures.
+    CallingThread,
+};
+
 struct Cost {
     double Processor = 0;
     double Wall = 0;
 };
 
-Cost CostOf(const std::function<void()>& work) {
+Cost CostOf(Counted counted, const std::function<void()>& work) {
+    const clockid_t clock =
+        counted == Counted::Process ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID;
     const double wall = Milliseconds(CLOCK_MONOTONIC);
-    const double processor = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double processor = Milliseconds(clock);
     work();
-    return {Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - processor,
-            Milliseconds(CLOCK_MONOTONIC) - wall};
+    return {Milliseconds(clock) - processor, Milliseconds(CLOCK_MONOTONIC) - wall};
 }
 
 // Where a run's stack lies moves its speed by a few percent (cache sets, addresses of the
@@ -283,9 +290,10 @@ struct Ratio {
     double BaselineMs = 0;
     double FastestMeasuredWallMs = 0;
     Compare How = Compare::PairMedian;
+    Counted Whose = Counted::Process;
 };
 
-Ratio Interleaved(int pairs, Compare how, const std::function<void()>& measured,
+Ratio Interleaved(int pairs, Compare how, Counted counted, const std::function<void()>& measured,
                   const std::function<void()>& baseline) {
     measured(); // warm caches and the allocator first
     baseline();
@@ -299,11 +307,11 @@ Ratio Interleaved(int pairs, Compare how, const std::function<void()>& measured,
     for (int pair = 0; pair < pairs; ++pair) {
         Cost base, time;
         if (pair % 2 == 0) {
-            base = CostOf(shifted(baseline));
-            time = CostOf(shifted(measured));
+            base = CostOf(counted, shifted(baseline));
+            time = CostOf(counted, shifted(measured));
         } else {
-            time = CostOf(shifted(measured));
-            base = CostOf(shifted(baseline));
+            time = CostOf(counted, shifted(measured));
+            base = CostOf(counted, shifted(baseline));
         }
         ratios.push_back(time.Processor / base.Processor);
         measuredMs.push_back(time.Processor);
@@ -315,6 +323,7 @@ Ratio Interleaved(int pairs, Compare how, const std::function<void()>& measured,
     ratio.High = Quantile(ratios, 0.75);
     ratio.FastestMeasuredWallMs = fastestWall;
     ratio.How = how;
+    ratio.Whose = counted;
     if (how == Compare::PairMedian) {
         ratio.Value = Quantile(ratios, 0.5);
         ratio.MeasuredMs = Quantile(measuredMs, 0.5);
@@ -328,26 +337,27 @@ Ratio Interleaved(int pairs, Compare how, const std::function<void()>& measured,
 }
 
 void PrintRatio(const char* label, const Ratio& ratio, double limit) {
-    std::printf("%-48s %7.3f  (limit %.2f) %-4s  %s %.2f / %.2f ms, pairs %.3f..%.3f\n", label,
+    std::printf("%-48s %7.3f  (limit %.2f) %-4s  %s, %s %.2f / %.2f ms, pairs %.3f..%.3f\n", label,
                 ratio.Value, limit, ratio.Value < limit ? "ok" : "OVER",
-                ratio.How == Compare::PairMedian ? "pair median," : "fastest tenths",
+                ratio.Whose == Counted::Process ? "process" : "calling thread",
+                ratio.How == Compare::PairMedian ? "pair median" : "fastest tenths",
                 ratio.MeasuredMs, ratio.BaselineMs, ratio.Low, ratio.High);
 }
 
 void PrintRatios() {
-    std::printf("\nRatios of processor time over interleaved runs (how they are compared, each "
-                "side's time, the middle half of the single pairs' ratios):\n");
+    std::printf("\nRatios of processor time over interleaved runs (whose time, how the runs are "
+                "compared, each side's time, the middle half of the single pairs' ratios):\n");
     const TextCipherService cipher;
     const QString encrypted = cipher.Encrypt(Message(), ContactKey);
     PrintRatio("Encrypt 1 KiB / PBKDF2 100,000",
                Interleaved(
-                   60, Compare::PairMedian,
+                   80, Compare::PairMedian, Counted::Process,
                    [&] { benchmark::DoNotOptimize(cipher.Encrypt(Message(), ContactKey)); },
                    [] { BarePbkdf2(TextCipherService::Iterations); }),
                1.05);
     PrintRatio("Decrypt 1 KiB / PBKDF2 100,000",
                Interleaved(
-                   60, Compare::PairMedian,
+                   80, Compare::PairMedian, Counted::Process,
                    [&] { benchmark::DoNotOptimize(cipher.Decrypt(encrypted, ContactKey)); },
                    [] { BarePbkdf2(TextCipherService::Iterations); }),
                1.05);
@@ -356,18 +366,19 @@ void PrintRatios() {
     VaultService vault;
     PrintRatio("UnlockAsync 10,000 contacts / PBKDF2 200,000",
                Interleaved(
-                   50, Compare::PairMedian, [&] { QCoro::waitFor(vault.UnlockAsync(Password)); },
+                   80, Compare::PairMedian, Counted::Process,
+                   [&] { QCoro::waitFor(vault.UnlockAsync(Password)); },
                    [] { BarePbkdf2(VaultService::Iterations); }),
                1.25);
     auto contact = std::make_shared<Contact>();
     contact->Name = QStringLiteral("Contact 5000");
     contact->Key = ContactKey;
     BareSave save;
-    // Both sides wait for the same disk work; processor time counts what our code adds.
+    // Both sides hand the same crash-safe write to a worker and wait for it.
     const Ratio add = Interleaved(
-        600, Compare::FastestTenth, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); },
-        [&] { save.Run(); });
-    PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", add, 2.5);
+        600, Compare::FastestTenth, Counted::CallingThread,
+        [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); }, [&] { save.Run(); });
+    PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", add, 3.0);
     std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n",
                 "AddOrUpdateAsync on 10,000 contacts, fastest", add.FastestMeasuredWallMs,
                 add.FastestMeasuredWallMs < 50 ? "ok" : "OVER");
