@@ -347,6 +347,24 @@ void PrintRatio(const char* label, const Ratio& ratio, double limit) {
 void PrintRatios() {
     std::printf("\nRatios of processor time over interleaved runs (whose time, how the runs are "
                 "compared, each side's time, the middle half of the single pairs' ratios):\n");
+    // The save first: every unlock leaves the heap more scattered, and the save walks every
+    // contact the unlock placed there.
+    WriteLargeVault();
+    VaultService vault;
+    QCoro::waitFor(vault.UnlockAsync(Password));
+    auto contact = std::make_shared<Contact>();
+    contact->Name = QStringLiteral("Contact 5000");
+    contact->Key = ContactKey;
+    BareSave save;
+    // Both sides hand the same crash-safe write to a worker and wait for it.
+    const Ratio add = Interleaved(
+        600, Compare::FastestTenth, Counted::CallingThread,
+        [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); }, [&] { save.Run(); });
+    PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", add, 3.0);
+    std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n",
+                "AddOrUpdateAsync on 10,000 contacts, fastest", add.FastestMeasuredWallMs,
+                add.FastestMeasuredWallMs < 50 ? "ok" : "OVER");
+
     const TextCipherService cipher;
     const QString encrypted = cipher.Encrypt(Message(), ContactKey);
     PrintRatio("Encrypt 1 KiB / PBKDF2 100,000",
@@ -362,26 +380,12 @@ void PrintRatios() {
                    [] { BarePbkdf2(TextCipherService::Iterations); }),
                1.05);
 
-    WriteLargeVault();
-    VaultService vault;
     PrintRatio("UnlockAsync 10,000 contacts / PBKDF2 200,000",
                Interleaved(
                    80, Compare::PairMedian, Counted::Process,
                    [&] { QCoro::waitFor(vault.UnlockAsync(Password)); },
                    [] { BarePbkdf2(VaultService::Iterations); }),
                1.25);
-    auto contact = std::make_shared<Contact>();
-    contact->Name = QStringLiteral("Contact 5000");
-    contact->Key = ContactKey;
-    BareSave save;
-    // Both sides hand the same crash-safe write to a worker and wait for it.
-    const Ratio add = Interleaved(
-        600, Compare::FastestTenth, Counted::CallingThread,
-        [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); }, [&] { save.Run(); });
-    PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", add, 3.0);
-    std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n",
-                "AddOrUpdateAsync on 10,000 contacts, fastest", add.FastestMeasuredWallMs,
-                add.FastestMeasuredWallMs < 50 ? "ok" : "OVER");
 }
 
 // The longest time the event loop could not run while `action` runs and the window then
