@@ -146,7 +146,9 @@ TEST_F(TextCipherServiceTest, WhiteSpaceIsContent) {
     const QString encrypted = cipher.Encrypt(QStringLiteral(" "), QStringLiteral(" "));
     EXPECT_EQ(encrypted.size(), 44);
     EXPECT_EQ(cipher.Decrypt(encrypted, QStringLiteral(" ")), QStringLiteral(" "));
-    EXPECT_EQ(cipher.Decrypt(encrypted, QStringLiteral("  ")), QString());
+    // Two blanks are another key: they never give the message back. (They nearly always fail
+    // the padding check; with a fresh IV, one text in 256 or so passes it as other bytes.)
+    EXPECT_NE(cipher.Decrypt(encrypted, QStringLiteral("  ")), QStringLiteral(" "));
 }
 
 TEST_F(TextCipherServiceTest, NewIvIsSixteenFreshBytes) {
