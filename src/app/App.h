@@ -26,11 +26,13 @@ public:
     // everything else. Completes without error in every case.
     static QCoro::Task<> CheckForUpdateOnStartAsync();
 
+    // Builds the application resources and themes the whole application with them.
+    static void InitializeComponent();
+
 protected:
     std::unique_ptr<Window> CreateWindow(const ActivationState& state) override;
     void OnStart() override;
 
 private:
-    void InitializeComponent();
     static QCoro::Task<> ShowUpdateAlertAsync(UpdateInfo info);
 };

@@ -7,18 +7,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const QString RunningCopy::LockFileName = QStringLiteral("Tovrani.lock");
 
 namespace {
 constexpr char ShowRequest[] = "show\n";
 constexpr char ShowAnswer[] = "ok\n";
-// A copy still starting answers once its event loop runs, which a loaded machine delays.
-constexpr int AnswerWaitMs = 5000;
+// A copy creates its lock and writes it at once; a lock still unreadable this much later is
+// nobody's work in progress.
+constexpr unsigned long LeftoverLookApartMs = 100;
 
 std::mutex HeldMutex;
 std::set<QString>& HeldFolders() {
@@ -30,6 +33,55 @@ QString Canonical(const QString& folder) {
     const QFileInfo info(folder);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// Owned by this user, mode 0700 and no link: no other user can put a socket there or reach one.
+bool IsPrivateFolder(const QString& folder) {
+    struct stat info {};
+    return QDir::isAbsolutePath(folder) &&
+           ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 0777) == S_IRWXU;
+}
+
+// Whether something other than a lock file stands at the lock's name and stays there. An empty
+// folder holds nothing and is removed; a folder with files in it may be the user's and is kept.
+// A pipe there would also block the lock's own reading.
+bool LockPlaceTaken(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || S_ISREG(info.st_mode)) {
+        return false;
+    }
+    return !(S_ISDIR(info.st_mode) && ::rmdir(name.constData()) == 0);
+}
+
+bool NamesAProcess(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.getLockInfo(&pid, &host, &application);
+}
+
+// Removes a lock that names no process (empty or garbage) and that no copy holds. `guard` is
+// the lock under which Qt removes stale locks too; it stays held until the caller has written
+// its own lock, so that no other start takes that one for a leftover meanwhile.
+bool RemoveUnreadableLock(QLockFile& lock, const QString& path, std::optional<QLockFile>& guard) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat first {};
+    if (::lstat(name.constData(), &first) != 0 || !S_ISREG(first.st_mode) || NamesAProcess(lock)) {
+        return false;
+    }
+    QThread::msleep(LeftoverLookApartMs);
+    guard.emplace(path + QStringLiteral(".rmlock"));
+    struct stat second {};
+    // The removal fails while a live copy holds the file's lock.
+    if (!guard->tryLock(0) || ::lstat(name.constData(), &second) != 0 ||
+        second.st_dev != first.st_dev || second.st_ino != first.st_ino || NamesAProcess(lock) ||
+        !lock.removeStaleLockFile()) {
+        guard.reset();
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -47,11 +99,14 @@ RunningCopy::~RunningCopy() {
 }
 
 QString RunningCopy::SocketPath(const QString& folder) {
-    // The runtime folder is the user's own (mode 0700), so no other user can take the name
-    // or connect; the name comes from the folder, since each data folder has its own copy.
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty()) {
-        base = QDir::tempPath();
+    // Another user who could take the name would answer for this copy, and a later start would
+    // end as if handed over. The name comes from the folder: each data folder has its own copy.
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!IsPrivateFolder(base)) {
+        base = folder;
+    }
+    if (!IsPrivateFolder(base)) {
+        return {};
     }
     const QByteArray digest =
         QCryptographicHash::hash(Canonical(folder).toUtf8(), QCryptographicHash::Sha256);
@@ -73,11 +128,16 @@ RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) 
         // let the vault say why it cannot write.
         return StartResult::Holding;
     }
-    _lock = std::make_unique<QLockFile>(QDir(_folder).filePath(LockFileName));
+    const QString lockPath = LockPath();
+    _lock = std::make_unique<QLockFile>(lockPath);
     // Never stale by age: only a lock whose process is gone is taken over.
     _lock->setStaleLockTime(0);
     const QDeadlineTimer deadline(patience);
+    std::optional<QLockFile> removalGuard;
     while (true) {
+        if (LockPlaceTaken(lockPath)) {
+            return StartResult::LockInTheWay;
+        }
         if (_lock->tryLock(0)) {
             _holding = true;
             {
@@ -87,12 +147,16 @@ RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) 
             Listen();
             return StartResult::Holding;
         }
+        removalGuard.reset();
         if (_lock->error() != QLockFile::LockFailedError) {
             // No lock can be made here (a read-only folder): as above.
             return StartResult::Holding;
         }
-        if (AskHolderToShow()) {
+        if (AskHolderToShow(deadline)) {
             return StartResult::HandedOver;
+        }
+        if (RemoveUnreadableLock(*_lock, lockPath, removalGuard)) {
+            continue;
         }
         if (deadline.hasExpired()) {
             return StartResult::NotReachable;
@@ -101,20 +165,32 @@ RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) 
     }
 }
 
-bool RunningCopy::AskHolderToShow() const {
+QString RunningCopy::LockPath() const {
+    return QDir(_folder).filePath(LockFileName);
+}
+
+bool RunningCopy::AskHolderToShow(const QDeadlineTimer& deadline) const {
+    const QString path = SocketPath(_folder);
+    if (path.isEmpty()) {
+        return false;
+    }
+    // A copy still starting answers once its event loop runs, which a loaded machine delays;
+    // it has what is left of the start's patience, not a wait of its own per step.
+    const auto remaining = [&deadline] {
+        return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
+    };
     QLocalSocket socket;
-    socket.connectToServer(SocketPath(_folder));
-    if (!socket.waitForConnected(AnswerWaitMs)) {
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(remaining())) {
         return false;
     }
     socket.write(ShowRequest);
-    if (!socket.waitForBytesWritten(AnswerWaitMs)) {
+    if (!socket.waitForBytesWritten(remaining())) {
         return false;
     }
     QByteArray answer;
-    const QDeadlineTimer deadline(AnswerWaitMs);
     while (!answer.contains('\n') && !deadline.hasExpired()) {
-        if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+        if (!socket.waitForReadyRead(remaining())) {
             break;
         }
         answer += socket.readAll();
@@ -124,6 +200,10 @@ bool RunningCopy::AskHolderToShow() const {
 
 void RunningCopy::Listen() {
     const QString path = SocketPath(_folder);
+    if (path.isEmpty()) {
+        qWarning("A later start cannot reach this copy: no folder is this user's alone.");
+        return;
+    }
     // A socket left by a copy that died; only the holder of the lock may remove it.
     QLocalServer::removeServer(path);
     _server.setSocketOptions(QLocalServer::UserAccessOption);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -20,6 +21,9 @@ public:
         HandedOver,
         // Another copy holds it and did not answer.
         NotReachable,
+        // Something that is no lock file (a folder with files in it, a link) stands at the
+        // lock's name; it is left as it is.
+        LockInTheWay,
     };
 
     static const QString LockFileName;
@@ -27,8 +31,13 @@ public:
     explicit RunningCopy(QString folder, QObject* parent = nullptr);
     ~RunningCopy() override;
 
+    // The lock file's place in the folder.
+    QString LockPath() const;
+
     // Takes the folder, or hands over to the copy that holds it. A copy still starting may
-    // not listen yet, so a held lock is retried for up to `patience`.
+    // not listen yet, so a held lock is retried; `patience` bounds the whole start, every
+    // wait for an answer included. A lock that names no process and that no copy holds (a
+    // crash while it was being written) is taken over, as is an empty folder in its place.
     StartResult Start(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
     // Whether this process holds `folder` through a RunningCopy now.
@@ -41,7 +50,7 @@ signals:
     void ShowRequested();
 
 private:
-    bool AskHolderToShow() const;
+    bool AskHolderToShow(const QDeadlineTimer& deadline) const;
     void Listen();
     void OnConnection();
 

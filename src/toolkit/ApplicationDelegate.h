@@ -3,37 +3,31 @@
 #include "toolkit/ToolkitApplication.h"
 
 #include <QApplication>
-#include <QString>
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class RunningCopy;
-
 // The base of the application delegate, which the application loop asks for the application.
 class ApplicationDelegate {
 public:
-    // What a start says when another copy holds the data folder and does not answer.
-    static const QString AlreadyRunningTitle;
-    static const QString AlreadyRunningText;
-    static const QString AlreadyRunningButtonText;
+    // Runs once the application is built and before it starts: an exit code ends the process
+    // there. What it parents to `scope` lives until the application has ended.
+    using StartGate = std::function<std::optional<int>(QObject& scope)>;
 
     virtual ~ApplicationDelegate() = default;
     virtual std::unique_ptr<ToolkitApplication> CreateMauiApp() = 0;
 
-    // The application loop: the Qt application object, the data folder claimed for this
-    // copy, the delegate TDelegate, its application (window shown, start hook run), the
+    // The application loop: the Qt application object, the delegate TDelegate, its
+    // application, the gate, the application's start (window shown, start hook run), the
     // event loop. Answers the exit code.
-    template <typename TDelegate> static int Main(int argc, char** argv) {
+    template <typename TDelegate>
+    static int Main(int argc, char** argv, const StartGate& gate = {}) {
         QApplication qtApplication(argc, argv);
-        return RunWith([] { return std::make_unique<TDelegate>(); });
+        return RunWith([] { return std::make_unique<TDelegate>(); }, gate);
     }
 
-    // One copy per data folder: nothing (go on) when this copy now holds `runningCopy`'s
-    // folder, else the exit code after handing over to the copy that holds it, or after
-    // saying that it runs and cannot be reached. Later starts then show this copy's window.
-    static std::optional<int> ClaimDataFolder(RunningCopy& runningCopy);
-
 private:
-    static int RunWith(const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate);
+    static int RunWith(const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate,
+                       const StartGate& gate);
 };

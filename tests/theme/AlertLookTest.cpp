@@ -3,6 +3,10 @@
 #include "PageSteps.h"
 #include "RealAlerts.h"
 
+#include "app/DataFolderClaim.h"
+#include "device/AppDataDirectory.h"
+#include "device/RunningCopy.h"
+
 #include "pages/Routes.h"
 #include "services/PinService.h"
 #include "services/VaultService.h"
@@ -13,10 +17,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -255,5 +262,60 @@ TEST(AlertLookTest, AlertsFitTheirWindow) {
             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
             ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
         }
+    }
+}
+
+// A start that ends shows its alert before the application object exists, in the same colours
+// as every other alert: the card ground of the palette, its button in the button green.
+TEST(AlertLookTest, TheAlertsOfAStartThatEndsReadInTheApplicationsColours) {
+    ApplicationThemeScope theme;
+    // The message box itself.
+    AlertPresenter::SetDefault(nullptr);
+    const struct {
+        const char* Name;
+        bool FolderInTheWay;
+        QString Title;
+    } cases[] = {
+        {"already-running", false, DataFolderClaim::AlreadyRunningTitle},
+        {"lock-in-the-way", true, DataFolderClaim::LockInTheWayTitle},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Name);
+        TempDataHome home;
+        ASSERT_TRUE(AppDataDirectory::MakeOwnerOnly(AppDataDirectory::Path()));
+        RunningCopy copy(AppDataDirectory::Path());
+        // A live holder that answers nothing, or a folder of the user's in the lock's place.
+        QLockFile held(copy.LockPath());
+        if (item.FolderInTheWay) {
+            ASSERT_TRUE(QDir().mkdir(copy.LockPath()));
+            QFile note(QDir(copy.LockPath()).filePath(QStringLiteral("note.txt")));
+            ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        } else {
+            ASSERT_TRUE(held.tryLock(0));
+        }
+
+        QString title;
+        // The claim waits for the alert in an event loop of its own; the look is read there.
+        QTimer::singleShot(0, [&title, &item] {
+            QMessageBox* box = WaitForBox();
+            if (box == nullptr) {
+                ADD_FAILURE() << "no alert";
+                return;
+            }
+            title = box->windowTitle();
+            ExpectReadable(box, QStringLiteral("%1.png").arg(QString::fromLatin1(item.Name)));
+            const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(Hex(Contrast::Dominant(image, image.rect())), "#0d1f0d");
+            QPushButton* ok = ButtonOf(box, DataFolderClaim::ButtonText);
+            if (ok == nullptr) {
+                ADD_FAILURE() << "no OK button";
+                box->reject();
+                return;
+            }
+            EXPECT_EQ(Hex(ButtonGround(ok->grab().toImage())), "#1a4a1a");
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        EXPECT_EQ(DataFolderClaim::Claim(copy), std::optional<int>(1));
+        EXPECT_EQ(title, item.Title);
     }
 }
