@@ -1,6 +1,9 @@
 // Cost of the vault and the text cipher against the key derivation they cannot avoid, and
-// how long the message page keeps the window from answering with a large message.
+// how long the message page keeps the window from answering with a large message. Exits
+// non-zero when a figure is over its limit.
+#include "core/CryptoPrimitives.h"
 #include "pages/MessagePage/MessagePage.h"
+#include "services/ContactsJsonWriter.h"
 #include "services/TextCipherService.h"
 #include "services/VaultService.h"
 
@@ -20,17 +23,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <alloca.h>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
-#include <malloc.h>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <random>
+#include <stdexcept>
 #include <unistd.h>
 #include <vector>
 
@@ -41,104 +41,66 @@ const QString ContactKey = QStringLiteral("benchmark contact key");
 constexpr int VaultSize = 10'000;
 // The plaintext length of the vault WriteLargeVault made last.
 qsizetype LargeVaultPlaintextSize = 0;
+// Whether any figure was over its limit.
+bool AnyOver = false;
+
+// Keeps the compiler from dropping work whose result nothing reads.
+template <typename T> void KeepResult(const T& value) {
+    asm volatile("" : : "r"(&value) : "memory");
+}
+
+void Require(bool holds, const char* what) {
+    if (!holds)
+        throw std::runtime_error(what);
+}
 
 void BarePbkdf2(int iterations) {
     unsigned char key[32];
     const QByteArray password = ContactKey.toUtf8();
     const QByteArray salt(16, 's');
-    PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
-                      reinterpret_cast<const unsigned char*>(salt.constData()), 16, iterations,
-                      EVP_sha256(), 32, key);
-    benchmark::DoNotOptimize(key);
+    Require(PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+                              reinterpret_cast<const unsigned char*>(salt.constData()), 16,
+                              iterations, EVP_sha256(), 32, key) == 1,
+            "PBKDF2 failed");
+    KeepResult(key);
 }
 
-// A vault of VaultSize contacts, written directly with OpenSSL: saving it contact by
-// contact would rewrite the whole file ten thousand times.
+// A vault of VaultSize contacts, in the vault's own format and written by its own JSON
+// writer, made in one go: saving it contact by contact would rewrite the whole file ten
+// thousand times.
 void WriteLargeVault() {
-    nlohmann::ordered_json contacts = nlohmann::ordered_json::array();
+    const std::optional<UtcDateTime> createdAt =
+        UtcDateTime::TryParseIso8601(QStringLiteral("2024-05-06T07:08:09.1234567Z"));
+    Require(createdAt.has_value(), "the creation time does not parse");
+    QList<std::shared_ptr<Contact>> contacts;
     for (int i = 0; i < VaultSize; ++i) {
-        contacts.push_back({{"Name", "Contact " + std::to_string(i)},
-                            {"Key", VaultService::GenerateKey().toStdString()},
-                            {"CreatedAt", "2024-05-06T07:08:09.1234567Z"},
-                            {"Note", i % 2 ? nlohmann::ordered_json("a short note") : nullptr}});
+        auto contact = std::make_shared<Contact>();
+        contact->Name = QStringLiteral("Contact %1").arg(i);
+        contact->Key = VaultService::GenerateKey();
+        contact->CreatedAt = *createdAt;
+        if (i % 2)
+            contact->Note = QStringLiteral("a short note");
+        contacts.append(contact);
     }
-    const std::string plaintext = contacts.dump();
-    LargeVaultPlaintextSize = static_cast<qsizetype>(plaintext.size());
-    unsigned char salt[16], iv[16], key[32];
-    RAND_bytes(salt, 16);
-    RAND_bytes(iv, 16);
-    const QByteArray password = Password.toUtf8();
-    PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()), salt, 16,
-                      VaultService::Iterations, EVP_sha256(), 32, key);
-    QByteArray ciphertext(static_cast<qsizetype>(plaintext.size()) + 16, Qt::Uninitialized);
-    auto* out = reinterpret_cast<unsigned char*>(ciphertext.data());
-    int written = 0, last = 0;
-    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr, key, iv);
-    EVP_EncryptUpdate(context, out, &written,
-                      reinterpret_cast<const unsigned char*>(plaintext.data()),
-                      static_cast<int>(plaintext.size()));
-    EVP_EncryptFinal_ex(context, out + written, &last);
-    EVP_CIPHER_CTX_free(context);
-    ciphertext.truncate(written + last);
+    const QByteArray plaintext = ContactsJsonWriter::Write(contacts);
+    LargeVaultPlaintextSize = plaintext.size();
+    const QByteArray salt = CryptoPrimitives::RandomBytes(VaultService::SaltSize);
+    const QByteArray iv = CryptoPrimitives::RandomBytes(VaultService::IvSize);
+    const SecretBytes key = CryptoPrimitives::DeriveKey(Password, salt, VaultService::Iterations);
+    const QByteArray ciphertext = CryptoPrimitives::AesCbcEncrypt(plaintext, key, iv);
 
-    QDir().mkpath(QFileInfo(VaultService::VaultFilePath()).absolutePath());
+    Require(QDir().mkpath(QFileInfo(VaultService::VaultFilePath()).absolutePath()),
+            "cannot make the data folder");
     QFile file(VaultService::VaultFilePath());
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(VaultService::FileMagic + QByteArray(reinterpret_cast<char*>(salt), 16) +
-               QByteArray(reinterpret_cast<char*>(iv), 16) + ciphertext);
+    const QByteArray bytes = VaultService::FileMagic + salt + iv + ciphertext;
+    Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                file.write(bytes) == bytes.size() && file.flush(),
+            "cannot write the vault");
 }
 
 const QString& Message() {
     static const QString message(1024, QChar('m'));
     return message;
-}
-
-void Pbkdf2_100k(benchmark::State& state) {
-    for (auto _ : state)
-        BarePbkdf2(TextCipherService::Iterations);
-}
-
-void Encrypt_1KiB(benchmark::State& state) {
-    const TextCipherService cipher;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(cipher.Encrypt(Message(), ContactKey));
-}
-
-void Decrypt_1KiB(benchmark::State& state) {
-    const TextCipherService cipher;
-    const QString encrypted = cipher.Encrypt(Message(), ContactKey);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(cipher.Decrypt(encrypted, ContactKey));
-}
-
-void Pbkdf2_200k(benchmark::State& state) {
-    for (auto _ : state)
-        BarePbkdf2(VaultService::Iterations);
-}
-
-void Unlock_10000(benchmark::State& state) {
-    WriteLargeVault();
-    VaultService vault;
-    for (auto _ : state) {
-        if (!QCoro::waitFor(vault.UnlockAsync(Password)))
-            state.SkipWithError("unlock failed");
-    }
-}
-
-void AddOrUpdate_10000(benchmark::State& state) {
-    WriteLargeVault();
-    VaultService vault;
-    if (!QCoro::waitFor(vault.UnlockAsync(Password))) {
-        state.SkipWithError("unlock failed");
-        return;
-    }
-    for (auto _ : state) {
-        auto contact = std::make_shared<Contact>();
-        contact->Name = QStringLiteral("Contact 5000");
-        contact->Key = ContactKey;
-        QCoro::waitFor(vault.AddOrUpdateAsync(contact));
-    }
 }
 
 // The floor under a save: one AES-256-CBC pass and one crash-safe write of a vault's bytes,
@@ -149,21 +111,24 @@ public:
         : _plaintext(LargeVaultPlaintextSize, 'x'),
           _ciphertext(_plaintext.size() + 16, Qt::Uninitialized),
           _path(QFileInfo(VaultService::VaultFilePath()).absoluteDir().filePath("bare")) {
-        RAND_bytes(_key, 32);
+        Require(RAND_bytes(_key, 32) == 1, "no random bytes");
     }
 
     bool Run() {
         unsigned char iv[16];
-        RAND_bytes(iv, 16);
+        Require(RAND_bytes(iv, 16) == 1, "no random bytes");
         auto* out = reinterpret_cast<unsigned char*>(_ciphertext.data());
         int written = 0, last = 0;
         EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-        EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr, _key, iv);
-        EVP_EncryptUpdate(context, out, &written,
-                          reinterpret_cast<const unsigned char*>(_plaintext.constData()),
-                          static_cast<int>(_plaintext.size()));
-        EVP_EncryptFinal_ex(context, out + written, &last);
+        const bool encrypted =
+            context != nullptr &&
+            EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr, _key, iv) == 1 &&
+            EVP_EncryptUpdate(context, out, &written,
+                              reinterpret_cast<const unsigned char*>(_plaintext.constData()),
+                              static_cast<int>(_plaintext.size())) == 1 &&
+            EVP_EncryptFinal_ex(context, out + written, &last) == 1;
         EVP_CIPHER_CTX_free(context);
+        Require(encrypted, "AES failed");
         const QByteArray bytes =
             VaultService::FileMagic + QByteArray(32, 's') + _ciphertext.left(written + last);
         return QCoro::waitFor([](QString path, QByteArray bytes) -> QCoro::Task<bool> {
@@ -200,23 +165,6 @@ private:
     QString _path;
 };
 
-void BareSave_10000(benchmark::State& state) {
-    WriteLargeVault();
-    BareSave save;
-    for (auto _ : state) {
-        if (!save.Run())
-            state.SkipWithError("write failed");
-    }
-}
-
-BENCHMARK(Pbkdf2_100k)->Unit(benchmark::kMillisecond);
-BENCHMARK(Encrypt_1KiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(Decrypt_1KiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pbkdf2_200k)->Unit(benchmark::kMillisecond);
-BENCHMARK(Unlock_10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(AddOrUpdate_10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareSave_10000)->Unit(benchmark::kMillisecond);
-
 double Milliseconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
@@ -251,55 +199,38 @@ Cost CostOf(Counted counted, const std::function<void()>& work) {
 // starts its stack at another offset, both sides from the same spread of offsets.
 [[gnu::noinline]] void RunAtStackOffset(std::size_t offset, const std::function<void()>& work) {
     auto* pad = static_cast<char*>(alloca(offset + 16));
-    benchmark::DoNotOptimize(pad);
+    KeepResult(pad);
     work();
 }
 
+// Interpolated between the two nearest values.
 double Quantile(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+    const double at = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (at - static_cast<double>(below)) * (values[above] - values[below]);
 }
 
-double MeanOfFastestTenth(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t count = std::max<std::size_t>(1, values.size() / 10);
-    double sum = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        sum += values[i];
-    return sum / static_cast<double>(count);
-}
-
-// How the interleaved runs become one ratio.
-enum class Compare {
-    // The median of the pairs' ratios: the two runs of a pair come back to back, so a change
-    // of the machine's speed (other programs on the same cores, a clock that steps down)
-    // moves both alike. For two sides of one kind of work, both ruled by the key derivation.
-    PairMedian,
-    // The mean of each side's fastest tenth of runs: when the two sides are different kinds of
-    // work, a busy machine slows them unlike, and only its quiet moments compare them fairly.
-    // The runs take turns, so both sides meet the same quiet moments.
-    FastestTenth,
-};
-
-// A ratio of processor times over `pairs` pairs of runs, baseline first in one pair and
-// measured first in the next; its spread is the middle half of the single pairs' ratios.
+// A ratio of processor times: the median of the single pairs' ratios over `pairs` pairs of
+// runs, baseline first in one pair and measured first in the next. The two runs of a pair
+// come back to back, so a change of the machine's speed (other programs on the same cores, a
+// clock that steps down) moves both alike. Its spread is the middle half of the pairs' ratios.
 struct Ratio {
     double Value = 0;
     double Low = 0;
     double High = 0;
-    double MeasuredMs = 0; // each side's time as the ratio counts it
+    double MeasuredMs = 0; // each side's median time as the ratio counts it
     double BaselineMs = 0;
-    double FastestMeasuredWallMs = 0;
-    Compare How = Compare::PairMedian;
+    double MeasuredWallMs = 0; // the measured side's median time on the clock
     Counted Whose = Counted::Process;
 };
 
-Ratio Interleaved(int pairs, Compare how, Counted counted, const std::function<void()>& measured,
+Ratio Interleaved(int pairs, Counted counted, const std::function<void()>& measured,
                   const std::function<void()>& baseline) {
     measured(); // warm caches and the allocator first
     baseline();
-    std::vector<double> ratios, measuredMs, baselineMs;
-    double fastestWall = 1e300;
+    std::vector<double> ratios, measuredMs, baselineMs, measuredWall;
     std::minstd_rand offsets(1);
     const auto shifted = [&offsets](const std::function<void()>& work) {
         const std::size_t offset = offsets() % 256 * 16;
@@ -317,92 +248,73 @@ Ratio Interleaved(int pairs, Compare how, Counted counted, const std::function<v
         ratios.push_back(time.Processor / base.Processor);
         measuredMs.push_back(time.Processor);
         baselineMs.push_back(base.Processor);
-        fastestWall = std::min(fastestWall, time.Wall);
+        measuredWall.push_back(time.Wall);
     }
     Ratio ratio;
+    ratio.Value = Quantile(ratios, 0.5);
     ratio.Low = Quantile(ratios, 0.25);
     ratio.High = Quantile(ratios, 0.75);
-    ratio.FastestMeasuredWallMs = fastestWall;
-    ratio.How = how;
+    ratio.MeasuredMs = Quantile(measuredMs, 0.5);
+    ratio.BaselineMs = Quantile(baselineMs, 0.5);
+    ratio.MeasuredWallMs = Quantile(measuredWall, 0.5);
     ratio.Whose = counted;
-    if (how == Compare::PairMedian) {
-        ratio.Value = Quantile(ratios, 0.5);
-        ratio.MeasuredMs = Quantile(measuredMs, 0.5);
-        ratio.BaselineMs = Quantile(baselineMs, 0.5);
-    } else {
-        ratio.MeasuredMs = MeanOfFastestTenth(measuredMs);
-        ratio.BaselineMs = MeanOfFastestTenth(baselineMs);
-        ratio.Value = ratio.MeasuredMs / ratio.BaselineMs;
-    }
     return ratio;
 }
 
 void PrintRatio(const char* label, const Ratio& ratio, double limit) {
-    std::printf("%-48s %7.3f  (limit %.2f) %-4s  %s, %s %.2f / %.2f ms, pairs %.3f..%.3f\n", label,
-                ratio.Value, limit, ratio.Value < limit ? "ok" : "OVER",
-                ratio.Whose == Counted::Process ? "process" : "calling thread",
-                ratio.How == Compare::PairMedian ? "pair median" : "fastest tenths",
-                ratio.MeasuredMs, ratio.BaselineMs, ratio.Low, ratio.High);
+    const bool over = ratio.Value >= limit;
+    AnyOver = AnyOver || over;
+    std::printf("%-48s %7.3f  (limit %.2f) %-4s  %s, %.2f / %.2f ms, pairs %.3f..%.3f\n", label,
+                ratio.Value, limit, over ? "OVER" : "ok",
+                ratio.Whose == Counted::Process ? "process" : "calling thread", ratio.MeasuredMs,
+                ratio.BaselineMs, ratio.Low, ratio.High);
 }
 
 void PrintRatios() {
-    std::printf("\nRatios of processor time over interleaved runs (whose time, how the runs are "
-                "compared, each side's time, the middle half of the single pairs' ratios):\n");
+    std::printf("Ratios of processor time, each the median of interleaved pairs (whose time, each "
+                "side's median time, the middle half of the single pairs' ratios):\n");
     WriteLargeVault();
     VaultService vault;
-    QCoro::waitFor(vault.UnlockAsync(Password));
+    Require(QCoro::waitFor(vault.UnlockAsync(Password)), "the large vault does not unlock");
     auto contact = std::make_shared<Contact>();
     contact->Name = QStringLiteral("Contact 5000");
     contact->Key = ContactKey;
     BareSave save;
-    // Both sides hand the same crash-safe write to a worker and wait for it. The host this
-    // runs on has stretches of many seconds in which it slows memory-bound work more than the
-    // cipher, and no choice of runs within a stretch undoes that: the save is measured in
-    // three stretches spread over the whole run, and the quietest one counts.
-    std::vector<Ratio> saves;
-    const auto measureSave = [&] {
-        saves.push_back(Interleaved(
-            200, Compare::FastestTenth, Counted::CallingThread,
-            [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); }, [&] { save.Run(); }));
-    };
-    measureSave();
+    // Both sides hand the same crash-safe write to a worker and wait for it: what differs is
+    // computed on the calling thread, and the kernel's share of the write only scatters the
+    // figures. It runs before the unlocks, which scatter the heap it walks.
+    const Ratio saving = Interleaved(
+        200, Counted::CallingThread, [&] { QCoro::waitFor(vault.AddOrUpdateAsync(contact)); },
+        [&] { Require(save.Run(), "the bare write failed"); });
+    PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", saving, 3.0);
+    const bool slowSave = saving.MeasuredWallMs >= 50;
+    AnyOver = AnyOver || slowSave;
+    std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n", "AddOrUpdateAsync on 10,000 contacts, median",
+                saving.MeasuredWallMs, slowSave ? "OVER" : "ok");
 
     const TextCipherService cipher;
     const QString encrypted = cipher.Encrypt(Message(), ContactKey);
-    PrintRatio("Encrypt 1 KiB / PBKDF2 100,000",
-               Interleaved(
-                   80, Compare::PairMedian, Counted::Process,
-                   [&] { benchmark::DoNotOptimize(cipher.Encrypt(Message(), ContactKey)); },
-                   [] { BarePbkdf2(TextCipherService::Iterations); }),
-               1.05);
-    measureSave();
-    PrintRatio("Decrypt 1 KiB / PBKDF2 100,000",
-               Interleaved(
-                   80, Compare::PairMedian, Counted::Process,
-                   [&] { benchmark::DoNotOptimize(cipher.Decrypt(encrypted, ContactKey)); },
-                   [] { BarePbkdf2(TextCipherService::Iterations); }),
-               1.05);
-
+    Require(!encrypted.isEmpty(), "encryption failed");
+    PrintRatio(
+        "Encrypt 1 KiB / PBKDF2 100,000",
+        Interleaved(
+            80, Counted::Process,
+            [&] { Require(!cipher.Encrypt(Message(), ContactKey).isEmpty(), "encryption failed"); },
+            [] { BarePbkdf2(TextCipherService::Iterations); }),
+        1.05);
+    PrintRatio(
+        "Decrypt 1 KiB / PBKDF2 100,000",
+        Interleaved(
+            80, Counted::Process,
+            [&] { Require(!cipher.Decrypt(encrypted, ContactKey).isEmpty(), "decryption failed"); },
+            [] { BarePbkdf2(TextCipherService::Iterations); }),
+        1.05);
     PrintRatio("UnlockAsync 10,000 contacts / PBKDF2 200,000",
                Interleaved(
-                   80, Compare::PairMedian, Counted::Process,
-                   [&] { QCoro::waitFor(vault.UnlockAsync(Password)); },
+                   80, Counted::Process,
+                   [&] { Require(QCoro::waitFor(vault.UnlockAsync(Password)), "unlock failed"); },
                    [] { BarePbkdf2(VaultService::Iterations); }),
                1.25);
-    measureSave();
-
-    const auto quietest =
-        std::min_element(saves.begin(), saves.end(),
-                         [](const Ratio& a, const Ratio& b) { return a.Value < b.Value; });
-    PrintRatio("AddOrUpdateAsync 10,000 / bare encrypt + write", *quietest, 3.0);
-    std::printf("%-48s %7.3f %7.3f %7.3f\n", "  the three stretches", saves[0].Value,
-                saves[1].Value, saves[2].Value);
-    double fastestWall = 1e300;
-    for (const Ratio& ratio : saves)
-        fastestWall = std::min(fastestWall, ratio.FastestMeasuredWallMs);
-    std::printf("%-48s %7.2f ms  (limit 50 ms) %s\n",
-                "AddOrUpdateAsync on 10,000 contacts, fastest", fastestWall,
-                fastestWall < 50 ? "ok" : "OVER");
 }
 
 // The longest time the event loop could not run while `action` runs and the window then
@@ -437,6 +349,7 @@ double LongestStallMs(const std::function<void()>& action, const std::function<b
     watcher.start();
     QTimer::singleShot(0, action);
     loop.exec();
+    Require(doneAt >= 0, "the message page did not finish within two minutes");
     return static_cast<double>(longest) / 1e6;
 }
 
@@ -490,7 +403,9 @@ double EncryptAndShowStallMs(qsizetype bytes) {
 // A received encrypted text is one line of Base64; a letter has lines of words.
 QString OneLine(qsizetype bytes) {
     QByteArray random(bytes * 3 / 4, Qt::Uninitialized);
-    RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), static_cast<int>(random.size()));
+    Require(RAND_bytes(reinterpret_cast<unsigned char*>(random.data()),
+                       static_cast<int>(random.size())) == 1,
+            "no random bytes");
     return QString::fromLatin1(random.toBase64());
 }
 
@@ -508,10 +423,11 @@ void PrintStalls() {
     std::printf("\nLongest event-loop stall of the message page:\n");
     constexpr qsizetype MiB = 1024 * 1024;
     const auto line = [](const char* label, double ms, bool limited) {
-        if (limited)
+        if (limited) {
+            AnyOver = AnyOver || ms > 300;
             std::printf("%-48s %8.0f ms  (limit 300 ms) %s\n", label, ms,
                         ms <= 300 ? "ok" : "OVER");
-        else
+        } else
             std::printf("%-48s %8.0f ms  (aim under 3 s)\n", label, ms);
     };
     line("Encrypt 1 MB and show it", EncryptAndShowStallMs(MiB), true);
@@ -525,13 +441,6 @@ void PrintStalls() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The allocator keeps what it was given. By default it hands a save's large buffers back
-    // to the system and asks for them again, depending on where they lie on the heap. The
-    // save then runs for stretches at one of two speeds, set by the fresh pages it zeroes,
-    // not by its code.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_TOP_PAD, 64 << 20);
     // Never touch the user's own vault: the data directory is a throw-away folder.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
@@ -539,10 +448,16 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setApplicationName(QStringLiteral("Tovrani"));
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintRatios();
-    PrintStalls();
+    try {
+        PrintRatios();
+        PrintStalls();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "The benchmark failed: %s\n", error.what());
+        return 2;
+    }
+    if (AnyOver) {
+        std::printf("\nA figure is over its limit.\n");
+        return 1;
+    }
     return 0;
 }

@@ -38,7 +38,6 @@ Result FromBytes(const QByteArray& bytes) {
     }
     const QByteArray utf8 = text.toUtf8();
     const JsonReference::Parsed parsed = JsonReference::Parse(utf8);
-    JsonReference::RequireLibraryAgrees(utf8, parsed);
     if (parsed.Is == JsonReference::Outcome::TooDeep) {
         return {Outcome::TooDeep, {}, {}};
     }

@@ -1,9 +1,5 @@
 #include "JsonReference.h"
 
-#include "FuzzSupport.h"
-
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +8,8 @@
 namespace JsonReference {
 
 namespace {
+
+Check InstalledCheck = nullptr;
 
 // Deeper values are left undecided rather than risk this reader's own stack.
 constexpr int MaxDepth = 2000;
@@ -316,31 +314,6 @@ private:
     const char* _end;
 };
 
-// The library's code for a number beyond the double range, which the rules accept.
-constexpr int NumberOverflowError = 406;
-
-// Whether the library finds one JSON text, and why not.
-struct LibraryVerdict : nlohmann::json_sax<nlohmann::json> {
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&,
-                     const nlohmann::detail::exception& error) override {
-        ErrorId = error.id;
-        return false;
-    }
-    int ErrorId = 0;
-};
-
 } // namespace
 
 Parsed Parse(const QByteArray& bytes) {
@@ -355,22 +328,14 @@ Parsed Parse(const QByteArray& bytes) {
         parsed.Is = Outcome::TooDeep;
     }
     parsed.LoneSurrogate = parser.LoneSurrogate;
+    if (InstalledCheck != nullptr) {
+        InstalledCheck(bytes, parsed);
+    }
     return parsed;
 }
 
-void RequireLibraryAgrees(const QByteArray& bytes, const Parsed& parsed) {
-    if (parsed.Is == Outcome::TooDeep || bytes.contains('\0')) {
-        return;
-    }
-    LibraryVerdict verdict;
-    const bool library = nlohmann::json::sax_parse(bytes.cbegin(), bytes.cend(), &verdict);
-    // The library stops at the first lone surrogate it meets, so one read by the reference
-    // leaves the verdict to the reference.
-    if (verdict.ErrorId == NumberOverflowError || (!library && parsed.LoneSurrogate)) {
-        return;
-    }
-    Require(library == (parsed.Is == Outcome::Json),
-            "the reference and the library disagree on JSON");
+void SetCheck(Check check) {
+    InstalledCheck = check;
 }
 
 } // namespace JsonReference

@@ -30,8 +30,9 @@ struct Parsed {
 // partner is the code unit it names; a value nested deeper than this parser goes is TooDeep.
 Parsed Parse(const QByteArray& bytes);
 
-// The JSON library's syntax against the reference's, where the library can judge: it stops at
-// a NUL, refuses numbers beyond the double range and escaped surrogates without a partner.
-void RequireLibraryAgrees(const QByteArray& bytes, const Parsed& parsed);
+// A further judge of every text Parse reads, given the text and the reference's outcome; the
+// fuzz targets set the JSON library's verdict here. None by default.
+using Check = void (*)(const QByteArray& bytes, const Parsed& parsed);
+void SetCheck(Check check);
 
 } // namespace JsonReference

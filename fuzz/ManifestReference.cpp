@@ -93,7 +93,6 @@ std::optional<UpdateDownloads> Downloads(const Value& value) {
 Result Read(const QByteArray& body) {
     Result result;
     const JsonReference::Parsed parsed = JsonReference::Parse(body);
-    JsonReference::RequireLibraryAgrees(body, parsed);
     if (parsed.Is == JsonReference::Outcome::TooDeep) {
         result.Is = Outcome::TooDeep;
         return result;

@@ -49,7 +49,6 @@ VaultJsonReference::Contact ReadContact(const Value& object) {
 VaultJsonReference::Result VaultJsonReference::Read(const QByteArray& bytes) {
     Result result;
     const JsonReference::Parsed parsed = JsonReference::Parse(bytes);
-    JsonReference::RequireLibraryAgrees(bytes, parsed);
     if (parsed.Is == JsonReference::Outcome::TooDeep) {
         result.Is = Outcome::TooDeep;
         return result;

@@ -346,26 +346,13 @@ bool JsonReader::Hex4(const char* at, char16_t& unit) const {
     return true;
 }
 
-// Well-formed UTF-8 only: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool JsonReader::Utf8Sequence() {
-    const auto lead = static_cast<unsigned char>(*_p++);
-    int follow = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        follow = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        follow = 2;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        follow = 3;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    const Utf8::Lead lead = Utf8::LeadOf(static_cast<unsigned char>(*_p++));
+    if (lead.Continuations <= 0)
         return false;
-    }
-    for (int i = 0; i < follow; ++i, ++_p, low = 0x80, high = 0xBF) {
+    unsigned char low = lead.Low;
+    unsigned char high = lead.High;
+    for (int i = 0; i < lead.Continuations; ++i, ++_p, low = 0x80, high = 0xBF) {
         if (_p == _end)
             return false;
         const auto c = static_cast<unsigned char>(*_p);

@@ -6,36 +6,6 @@ namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
 
-// The allowed range of the second byte after a lead byte; later bytes are always 80..BF.
-// Returns the number of continuation bytes, or -1 when the byte cannot start a sequence.
-int Expect(unsigned char lead, unsigned char& low, unsigned char& high) {
-    low = 0x80;
-    high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 1;
-    if (lead == 0xE0) {
-        low = 0xA0;
-        return 2;
-    }
-    if (lead == 0xED) {
-        high = 0x9F; // no surrogates
-        return 2;
-    }
-    if (lead >= 0xE1 && lead <= 0xEF)
-        return 2;
-    if (lead == 0xF0) {
-        low = 0x90;
-        return 3;
-    }
-    if (lead == 0xF4) {
-        high = 0x8F; // nothing above U+10FFFF
-        return 3;
-    }
-    if (lead >= 0xF1 && lead <= 0xF3)
-        return 3;
-    return -1;
-}
-
 } // namespace
 
 QString Decode(QByteArrayView bytes) {
@@ -52,9 +22,10 @@ QString Decode(QByteArrayView bytes) {
             ++p;
             continue;
         }
-        unsigned char low = 0;
-        unsigned char high = 0;
-        const int count = Expect(lead, low, high);
+        const Lead expected = LeadOf(lead);
+        const int count = expected.Continuations;
+        unsigned char low = expected.Low;
+        unsigned char high = expected.High;
         ++p;
         if (count < 0) {
             *out++ = Replacement;

@@ -31,6 +31,14 @@ struct LaterDeleter {
 
 std::optional<int> TimeoutOverride;
 
+// A message stays readable whatever the server sends.
+QString Shortened(const QString& words) {
+    if (words.size() <= UpdateService::MaxServerWords) {
+        return words;
+    }
+    return words.left(UpdateService::MaxServerWords) + QChar(0x2026);
+}
+
 struct TransferLimits {
     bool TimedOut = false;
     bool TooLarge = false;
@@ -82,11 +90,16 @@ QCoro::Task<QByteArray> GetManifestBodyAsync(QUrl address) {
     }
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        const QString reason =
-            raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+        const QString reason = Shortened(
+            raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed());
         Fail(QStringLiteral("The update server answered with status %1%2.")
                  .arg(status.toInt())
                  .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+    }
+    // The network stack unpacks a compressed body itself and says nothing of why it could not.
+    if (raw->error() == QNetworkReply::UnknownContentError &&
+        !raw->rawHeader("Content-Encoding").isEmpty()) {
+        Fail(UpdateService::UnpackFailedMessage);
     }
     if (raw->error() != QNetworkReply::NoError) {
         Fail(QStringLiteral("The update request failed: %1").arg(raw->errorString()));

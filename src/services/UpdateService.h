@@ -23,6 +23,12 @@ public:
     static constexpr int TimeoutMilliseconds = 8000;
     static void SetTimeoutTestOverride(std::optional<int> milliseconds);
     static constexpr qint64 MaxManifestBytes = 1024 * 1024;
+    // Words of the server's answer in a message (its reason for a failing status) are cut
+    // after this many characters, marked with an ellipsis.
+    static constexpr qsizetype MaxServerWords = 80;
+    static inline const QString UnpackFailedMessage =
+        QStringLiteral("The update manifest could not be unpacked: its compressed form is damaged "
+                       "or unpacks to more than 1 MiB.");
 
     explicit UpdateService(QString addressPart);
 

@@ -1,27 +1,17 @@
 #include "services/ContactsJsonReader.h"
 
-#include "core/Utf8.h"
+#include "VaultJsonReference.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
-#include <utility>
-#include <vector>
 
-// The vault reader must accept, refuse and read what the JSON library does: the library
-// parses each input and the expected contacts are built from its document. Three rules differ
-// from the library, and the reference applies them before it asks: the whole byte range is
-// the document (the library stops at a NUL byte), an ignored member may hold a number of any
-// size (the library refuses one past the range of a double), and an escaped surrogate without
-// its partner is read as the code unit it names (the library refuses it).
+// The vault reader must accept, refuse and read what the reference does: a second reader of
+// the contact array written plainly from the reading rules, which builds the whole JSON value
+// first and only then reads the contacts.
 namespace {
 
-using Json = nlohmann::json;
 using namespace std::string_literals;
 
 struct Fields {
@@ -32,180 +22,16 @@ struct Fields {
 };
 using Result = std::optional<QList<Fields>>;
 
-// Stands in front of the four hex digits of a lone surrogate escape while the library reads.
-constexpr char16_t LoneMark = 0xFDD0;
-
-QString TextOf(const Json& value) {
-    const auto& text = value.get_ref<const std::string&>();
-    QString read = Utf8::Decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    for (qsizetype at = read.indexOf(QChar(LoneMark)); at >= 0 && at + 4 < read.size();
-         at = read.indexOf(QChar(LoneMark), at + 1))
-        read.replace(at, 5, QChar(char16_t(read.mid(at + 1, 4).toUShort(nullptr, 16))));
-    return read;
-}
-
-std::optional<char16_t> EscapedUnit(const QByteArray& json, qsizetype at) {
-    if (at + 6 > json.size() || json[at] != '\\' || json[at + 1] != 'u')
+Result ReadWithReference(const QByteArray& json) {
+    const VaultJsonReference::Result read = VaultJsonReference::Read(json);
+    // No input here goes deeper than the reference does.
+    EXPECT_NE(read.Is, VaultJsonReference::Outcome::TooDeep);
+    if (read.Is != VaultJsonReference::Outcome::Read)
         return std::nullopt;
-    const QByteArray digits = json.mid(at + 2, 4);
-    if (!std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
-        return std::nullopt;
-    return static_cast<char16_t>(digits.toUInt(nullptr, 16));
-}
-
-// Inside strings, every escaped surrogate without its partner becomes the mark followed by
-// its four hex digits as plain text, which TextOf turns back into the unit.
-QByteArray WithLoneSurrogatesMarked(const QByteArray& json) {
-    QByteArray out;
-    bool inString = false;
-    for (qsizetype i = 0; i < json.size();) {
-        const char c = json[i];
-        if (!inString || c != '\\') {
-            if (c == '"')
-                inString = !inString;
-            out += c;
-            ++i;
-            continue;
-        }
-        const std::optional<char16_t> unit = EscapedUnit(json, i);
-        if (!unit || !QChar::isSurrogate(*unit)) {
-            out += json.mid(i, 2);
-            i += 2;
-            continue;
-        }
-        const std::optional<char16_t> next = EscapedUnit(json, i + 6);
-        if (QChar::isHighSurrogate(*unit) && next && QChar::isLowSurrogate(*next)) {
-            out += json.mid(i, 12);
-            i += 12;
-            continue;
-        }
-        out += "\\ufdd0" + json.mid(i + 2, 4);
-        i += 6;
-    }
-    return out;
-}
-
-bool IsJsonNumber(std::string_view token) {
-    std::size_t i = 0;
-    const auto digits = [&] {
-        const std::size_t start = i;
-        while (i < token.size() && token[i] >= '0' && token[i] <= '9')
-            ++i;
-        return i > start;
-    };
-    if (i < token.size() && token[i] == '-')
-        ++i;
-    if (i < token.size() && token[i] == '0')
-        ++i;
-    else if (i >= token.size() || token[i] < '1' || !digits())
-        return false;
-    if (i < token.size() && token[i] == '.' && (++i, !digits()))
-        return false;
-    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
-        ++i;
-        if (i < token.size() && (token[i] == '+' || token[i] == '-'))
-            ++i;
-        if (!digits())
-            return false;
-    }
-    return i == token.size();
-}
-
-// Outside strings, every valid number past the range of a double becomes 0: only its value
-// changes, never whether the text is valid JSON.
-QByteArray WithHugeNumbersAsZero(const QByteArray& json) {
-    QByteArray out;
-    bool inString = false;
-    for (qsizetype i = 0; i < json.size();) {
-        const char c = json[i];
-        if (inString) {
-            out += c;
-            if (c == '\\' && i + 1 < json.size())
-                out += json[++i];
-            else if (c == '"')
-                inString = false;
-            ++i;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        if (c != '-' && (c < '0' || c > '9')) {
-            out += c;
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < json.size() && std::strchr("0123456789+-.eE", json[end]) && json[end] != 0)
-            ++end;
-        const std::string token(json.constData() + i, end - i);
-        if (IsJsonNumber(token) && !std::isfinite(std::strtod(token.c_str(), nullptr)))
-            out += '0';
-        else
-            out += QByteArray::fromStdString(token);
-        i = end;
-    }
-    return out;
-}
-
-Result ReadWithLibrary(const QByteArray& original) {
-    if (original.contains('\0'))
-        return std::nullopt;
-    const QByteArray json = WithLoneSurrogatesMarked(WithHugeNumbersAsZero(original));
-    // Each contact object's members in their order, repeats included: the document keeps
-    // only the last of a repeated name, yet an earlier bad value refuses the vault.
-    std::vector<std::vector<std::pair<std::string, Json>>> members;
-    std::string name;
-    const Json::parser_callback_t collect = [&](int depth, Json::parse_event_t event,
-                                                Json& parsed) {
-        using Event = Json::parse_event_t;
-        if (depth == 1 && event == Event::object_start)
-            members.emplace_back();
-        else if (depth == 2 && event == Event::key)
-            name = parsed.get<std::string>();
-        else if (depth == 2 && !members.empty() &&
-                 (event == Event::value || event == Event::object_end || event == Event::array_end))
-            members.back().emplace_back(name, parsed);
-        return true;
-    };
-    Json document;
-    try {
-        document = Json::parse(json.begin(), json.end(), collect);
-    } catch (const Json::exception&) {
-        return std::nullopt;
-    }
-    if (document.is_null())
-        return QList<Fields>();
-    if (!document.is_array())
-        return std::nullopt;
-    QList<Fields> contacts;
-    std::size_t next = 0;
-    for (const Json& element : document) {
-        if (element.is_null())
-            continue;
-        if (!element.is_object())
-            return std::nullopt;
-        Fields contact;
-        for (const auto& [member, value] : members.at(next++)) {
-            if (member == "Name" || member == "Key") {
-                if (!value.is_string() && !value.is_null())
-                    return std::nullopt;
-                (member == "Name" ? contact.Name : contact.Key) =
-                    value.is_string() ? TextOf(value) : QString();
-            } else if (member == "CreatedAt") {
-                contact.CreatedAt =
-                    value.is_string() ? UtcDateTime::TryParseIso8601(TextOf(value)) : std::nullopt;
-                if (!contact.CreatedAt)
-                    return std::nullopt;
-            } else if (member == "Note") {
-                if (!value.is_string() && !value.is_null())
-                    return std::nullopt;
-                contact.Note = value.is_string() ? std::optional(TextOf(value)) : std::nullopt;
-            }
-        }
-        contacts.append(contact);
-    }
-    return contacts;
+    QList<Fields> fields;
+    for (const VaultJsonReference::Contact& contact : read.Contacts)
+        fields.append({contact.Name, contact.Key, contact.Note, contact.CreatedAt});
+    return fields;
 }
 
 Result ReadWithReader(const QByteArray& json) {
@@ -254,7 +80,7 @@ std::string Described(const Result& result) {
 
 // Whether both readers agree; an accepted input is counted.
 void ExpectSameReading(const QByteArray& json, int* accepted = nullptr) {
-    const Result expected = ReadWithLibrary(json);
+    const Result expected = ReadWithReference(json);
     EXPECT_EQ(Described(ReadWithReader(json)), Described(expected)) << Shown(json);
     if (accepted && expected)
         ++*accepted;
@@ -266,10 +92,10 @@ QByteArray Nested(int depth, const QByteArray& open, const QByteArray& inner,
            ",\"Name\":\"A\"}]";
 }
 
-TEST(ContactsJsonReaderTest, ReadsTrickyInputsAsTheJsonLibraryDoes) {
+TEST(ContactsJsonReaderTest, ReadsTrickyInputsAsTheRulesDo) {
     const struct {
         QByteArray Json;
-        bool Accepted; // what the library answers, to show the table covers both sides
+        bool Accepted; // what the rules answer, to show the table covers both sides
     } cases[] = {
         // Top level, whitespace, byte order mark, end of input.
         {"null", true},
@@ -454,12 +280,12 @@ TEST(ContactsJsonReaderTest, ReadsTrickyInputsAsTheJsonLibraryDoes) {
         // Nesting inside unknown members.
         {Nested(1000, "[", "", "]"), true},
         {Nested(1000, "{\"a\":", "1", "}"), true},
-        {Nested(1000, "[{\"a\":", "[]", "}]"), true},
+        {Nested(900, "[{\"a\":", "[]", "}]"), true},
         {Nested(1000, "[", "", "]").replace("]]]]", "]]]"), false},
         {Nested(1000, "{\"a\":", "1", "}").replace("}}}}", "}]}}"), false},
     };
     for (const auto& entry : cases) {
-        EXPECT_EQ(ReadWithLibrary(entry.Json).has_value(), entry.Accepted) << Shown(entry.Json);
+        EXPECT_EQ(ReadWithReference(entry.Json).has_value(), entry.Accepted) << Shown(entry.Json);
         ExpectSameReading(entry.Json);
     }
 }
@@ -482,14 +308,14 @@ TEST(ContactsJsonReaderTest, KeepsEveryU_FEFF) {
     EXPECT_EQ(marked->first()->Name, QStringLiteral("\uFEFF"));
 }
 
-TEST(ContactsJsonReaderTest, ReadsMutatedVaultsAsTheJsonLibraryDoes) {
+TEST(ContactsJsonReaderTest, ReadsMutatedVaultsAsTheRulesDo) {
     const QByteArray vault =
         R"([{"Name":"Zo\u00eb \"Z\"","Key":"k1+/=","CreatedAt":"2024-02-29T23:59:59.1234567Z",)"
         R"("Note":null}, null ,{"Key":"k2","Name":"Ann","Extra":{"a":[1,-0.5e+3,true,false,)"
         R"(null,"x\n"]},"Note":"hi\tthere \uD83D\uDE00"},{"Name":"B)"
         "\xc3\xb6\xe2\x82\xac\xf0\x9f\x98\x80"
         R"(","Key":"k3","CreatedAt":"2023-01-01T00:00:00Z","Note":"\/"}])";
-    ASSERT_TRUE(ReadWithLibrary(vault));
+    ASSERT_TRUE(ReadWithReference(vault));
     ExpectSameReading(vault);
 
     static const char bytes[] = "{}[],:\"\\/ u0123456789abcdefABCDEF-+.eEtrunlfsNK\t\n\x7f\x80"
@@ -525,15 +351,25 @@ TEST(ContactsJsonReaderTest, ReadsMutatedVaultsAsTheJsonLibraryDoes) {
     EXPECT_LT(accepted, rounds * 9 / 10);
 }
 
+// Deeper than the reference goes, so the answers are those of the shapes themselves.
 TEST(ContactsJsonReaderTest, VeryDeepUnknownValuesNeitherCrashNorDiffer) {
-    // Too deep for the library's document, so its validating parse gives the answer.
-    for (const QByteArray& json :
-         {Nested(200'000, "[", "", "]"), Nested(200'000, "{\"a\":", "null", "}"),
-          Nested(200'000, "[", "", "")}) {
-        EXPECT_EQ(ContactsJsonReader::Read(json).has_value(),
-                  Json::accept(json.begin(), json.end()));
+    const struct {
+        QByteArray Json;
+        bool Accepted;
+    } cases[] = {
+        {Nested(200'000, "[", "", "]"), true},
+        {Nested(200'000, "{\"a\":", "null", "}"), true},
+        {Nested(200'000, "[", "", ""), false},
+        {Nested(200'000, "{\"a\":", "null", "]"), false},
+    };
+    for (const auto& entry : cases) {
+        const auto contacts = ContactsJsonReader::Read(entry.Json);
+        ASSERT_EQ(contacts.has_value(), entry.Accepted);
+        if (contacts) {
+            ASSERT_EQ(contacts->size(), 1);
+            EXPECT_EQ(contacts->first()->Name, QStringLiteral("A"));
+        }
     }
-    EXPECT_TRUE(ContactsJsonReader::Read(Nested(200'000, "[", "", "]")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "UpdateServerScope.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
@@ -21,6 +22,17 @@ QByteArray ManifestWithBuild(qint32 build) {
            R"(, "ReleaseNotes": "Faster start.", "Downloads": {
                "OtherPlatform": {"Url": "https://example.com/other", "Info": "other"},
                "ThisPlatform": {"Url": "https://example.com/tovrani.pkg", "Info": "this"}}})";
+}
+
+// The gzip tool's compression of `data`, as a server sends a compressed body.
+QByteArray Gzip(const QByteArray& data) {
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c"), QStringLiteral("-n")});
+    gzip.write(data);
+    gzip.closeWriteChannel();
+    EXPECT_TRUE(gzip.waitForFinished(60000));
+    EXPECT_EQ(gzip.exitCode(), 0);
+    return gzip.readAllStandardOutput();
 }
 
 // Processor time that this thread has used so far.
@@ -394,6 +406,62 @@ TEST_F(UpdateServiceTest, AStatusThatIsNoSuccessFailsTheCheck) {
         Scope.Server.Serve(ManifestWithBuild(2), status);
         const std::string message = CheckError();
         EXPECT_NE(message.find("status " + std::to_string(status)), std::string::npos) << message;
+    }
+}
+
+// However long the server's reason, the message stays readable.
+TEST_F(UpdateServiceTest, TheServersReasonIsCutToAReadableLength) {
+    const qsizetype limit = UpdateService::MaxServerWords;
+    const QString ellipsis(QChar(0x2026));
+    struct Case {
+        const char* Name;
+        QByteArray Reason;
+        QString Shown;
+    };
+    const Case cases[] = {
+        {"usual", "Service Unavailable", QStringLiteral("Service Unavailable")},
+        {"at the limit", QByteArray(limit, 'r'), QString(limit, u'r')},
+        {"one over", QByteArray(limit + 1, 'r'), QString(limit, u'r') + ellipsis},
+        {"100,000 characters", QByteArray("Down ").repeated(20000),
+         QStringLiteral("Down ").repeated(16) + ellipsis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Scope.Server.SetReason(c.Reason);
+        Scope.Server.Serve(ManifestWithBuild(2), 503);
+        EXPECT_EQ(QString::fromStdString(CheckError()),
+                  QStringLiteral("The update server answered with status 503 (%1).").arg(c.Shown));
+    }
+}
+
+// The network stack unpacks what a server sends compressed; what it cannot unpack, or what
+// unpacks beyond the limit, fails with a plain cause.
+TEST_F(UpdateServiceTest, ACompressedManifestIsReadOrFailsWithAPlainCause) {
+    constexpr qsizetype MiB = 1024 * 1024;
+    struct Case {
+        const char* Name;
+        QByteArray Body;
+        std::optional<QString> Message; // none: the manifest is read
+    };
+    const Case cases[] = {
+        {"a compressed manifest", Gzip(ManifestWithBuild(2)), std::nullopt},
+        {"2 MiB compressed", Gzip(QByteArray(2 * MiB, ' ')),
+         QStringLiteral("The update manifest is larger than 1 MiB.")},
+        {"a bomb of 64 MiB", Gzip(QByteArray(64 * MiB, ' ')), UpdateService::UnpackFailedMessage},
+        {"no compressed data at all", "{\"Build\":2}", UpdateService::UnpackFailedMessage},
+    };
+    Scope.Server.AddHeader("Content-Encoding: gzip");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Scope.Server.Serve(c.Body);
+        if (c.Message) {
+            EXPECT_EQ(QString::fromStdString(CheckError()), *c.Message);
+            continue;
+        }
+        const std::optional<UpdateInfo> info =
+            RunSync(UpdateService(UpdateService::AppAddressPart).CheckForUpdateAsync());
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->Build, 2);
     }
 }
 

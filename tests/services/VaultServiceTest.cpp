@@ -2,6 +2,7 @@
 
 #include "OpenSslTool.h"
 #include "TestSupport.h"
+#include "VaultJsonReference.h"
 #include "core/ArgumentError.h"
 #include "core/InvalidOperationError.h"
 
@@ -12,7 +13,6 @@
 #include <QSignalSpy>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -442,12 +442,13 @@ TEST_F(VaultServiceTest, AddOrUpdateReplacesByNameIgnoringCase) {
     EXPECT_EQ(vault.Get("zed"), replacement); // the stored record itself
     EXPECT_EQ(vault.Get("nobody"), nullptr);
     // The file keeps insertion order; the replaced entry stays in its place.
-    const auto saved = nlohmann::json::parse(DecryptWithOpenSsl().toStdString());
-    ASSERT_EQ(saved.size(), 3u);
-    EXPECT_EQ(saved[0]["Name"], "ZED");
-    EXPECT_EQ(saved[0]["Key"], "k4");
-    EXPECT_EQ(saved[1]["Name"], "adam");
-    EXPECT_EQ(saved[2]["Name"], "Bob");
+    const auto saved = VaultJsonReference::Read(DecryptWithOpenSsl());
+    ASSERT_EQ(saved.Is, VaultJsonReference::Outcome::Read);
+    ASSERT_EQ(saved.Contacts.size(), 3);
+    EXPECT_EQ(saved.Contacts[0].Name, "ZED");
+    EXPECT_EQ(saved.Contacts[0].Key, "k4");
+    EXPECT_EQ(saved.Contacts[1].Name, "adam");
+    EXPECT_EQ(saved.Contacts[2].Name, "Bob");
 }
 
 TEST_F(VaultServiceTest, AddOrUpdateRefusesBlankNamesAndKeys) {

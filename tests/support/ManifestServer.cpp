@@ -101,8 +101,12 @@ void ManifestServer::OnReadyRead(QTcpSocket* socket) {
 }
 
 void ManifestServer::Answer(QTcpSocket* socket) {
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(_status) + ' ' + ReasonOf(_status) +
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(_status) + ' ' +
+                          (_reason.isEmpty() ? ReasonOf(_status) : _reason) +
                           "\r\nContent-Type: application/json\r\nConnection: close\r\n";
+    for (const QByteArray& line : _headers) {
+        response += line + "\r\n";
+    }
     if (_declareLength) {
         response += "Content-Length: " + QByteArray::number(_body.size()) + "\r\n";
     }

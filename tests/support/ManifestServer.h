@@ -20,6 +20,10 @@ public:
     // The response of every request answered from now on. Without a declared length the
     // body ends when the connection closes.
     void Serve(const QByteArray& body, int status = 200, bool declareLength = true);
+    // The reason phrase after the status from now on; empty: the usual one for the status.
+    void SetReason(const QByteArray& reason) { _reason = reason; }
+    // A header line ("Name: value") added to every response from now on.
+    void AddHeader(const QByteArray& line) { _headers.append(line); }
 
     // Requests are read and counted but not answered until ReleaseAnswers (never, if it is
     // not called).
@@ -45,6 +49,8 @@ private:
     QByteArray _body = "null";
     int _status = 200;
     bool _declareLength = true;
+    QByteArray _reason;
+    QList<QByteArray> _headers;
     bool _holding = false;
     QList<QByteArray> _requests;
     QList<QTcpSocket*> _held;
