@@ -9,8 +9,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
-#include <mutex>
-#include <set>
 
 const QString RunningCopy::LockFileName = QStringLiteral("Tovrani.lock");
 
@@ -19,12 +17,6 @@ constexpr char ShowRequest[] = "show\n";
 constexpr char ShowAnswer[] = "ok\n";
 // A copy still starting answers once its event loop runs, which a loaded machine delays.
 constexpr int AnswerWaitMs = 5000;
-
-std::mutex HeldMutex;
-std::set<QString>& HeldFolders() {
-    static std::set<QString> folders;
-    return folders;
-}
 
 QString Canonical(const QString& folder) {
     const QFileInfo info(folder);
@@ -39,10 +31,6 @@ RunningCopy::RunningCopy(QString folder, QObject* parent)
 }
 
 RunningCopy::~RunningCopy() {
-    if (_holding) {
-        std::lock_guard lock(HeldMutex);
-        HeldFolders().erase(Canonical(_folder));
-    }
     _server.close();
 }
 
@@ -57,11 +45,6 @@ QString RunningCopy::SocketPath(const QString& folder) {
         QCryptographicHash::hash(Canonical(folder).toUtf8(), QCryptographicHash::Sha256);
     return QDir(base).filePath(
         QStringLiteral("tovrani-%1.socket").arg(QString::fromLatin1(digest.toHex().left(24))));
-}
-
-bool RunningCopy::HoldsFolder(const QString& folder) {
-    std::lock_guard lock(HeldMutex);
-    return HeldFolders().count(Canonical(folder)) > 0;
 }
 
 RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) {
@@ -80,10 +63,6 @@ RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) 
     while (true) {
         if (_lock->tryLock(0)) {
             _holding = true;
-            {
-                std::lock_guard lock(HeldMutex);
-                HeldFolders().insert(Canonical(_folder));
-            }
             Listen();
             return StartResult::Holding;
         }

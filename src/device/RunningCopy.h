@@ -31,8 +31,6 @@ public:
     // not listen yet, so a held lock is retried for up to `patience`.
     StartResult Start(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
-    // Whether this process holds `folder` through a RunningCopy now.
-    static bool HoldsFolder(const QString& folder);
     // The local socket's address for `folder`: in the user's private runtime folder.
     static QString SocketPath(const QString& folder);
 

@@ -58,7 +58,6 @@ TEST(RunningCopyTest, ASecondStartHandsOverToTheRunningCopyAndLeavesTheVaultAlon
     app.Start();
     RunningCopy copy(AppDataDirectory::Path());
     ASSERT_EQ(ApplicationDelegate::ClaimDataFolder(copy), std::nullopt);
-    EXPECT_TRUE(RunningCopy::HoldsFolder(AppDataDirectory::Path()));
 
     auto vault = app.Service<VaultService>();
     RunSync(vault->CreateAsync(Password));
@@ -99,7 +98,6 @@ TEST(RunningCopyTest, ACopyThatHoldsTheFolderAndDoesNotAnswerIsReportedAndTheSta
     EXPECT_EQ(fakes.Alerts->Shown[0].Message,
               ApplicationDelegate::AlreadyRunningText.arg(QStringLiteral("Tovrani")));
     EXPECT_EQ(fakes.Alerts->Shown[0].Cancel, ApplicationDelegate::AlreadyRunningButtonText);
-    EXPECT_FALSE(RunningCopy::HoldsFolder(AppDataDirectory::Path()));
     EXPECT_FALSE(QFileInfo::exists(VaultService::VaultFilePath()));
 }
 
@@ -123,7 +121,6 @@ TEST(RunningCopyTest, TheLockOfAKilledCopyIsTakenOver) {
 
     RunningCopy next(folder);
     EXPECT_EQ(next.Start(std::chrono::milliseconds(0)), RunningCopy::StartResult::Holding);
-    EXPECT_TRUE(RunningCopy::HoldsFolder(folder));
     // Its socket is the new copy's now: a later start reaches it.
     int shown = 0;
     QObject::connect(&next, &RunningCopy::ShowRequested, [&shown] { ++shown; });
