@@ -77,10 +77,14 @@ bool VaultService::IsUnlocked() const {
 }
 
 bool VaultService::VaultExists() const {
-    // While unlocked the contacts in memory are the vault, even if its file went away
-    // meanwhile: no page may then offer to create a new, empty one over them. The next
-    // save writes the file again.
-    return IsUnlocked() || QFileInfo(VaultFilePath()).isFile();
+    {
+        // The contacts in memory are the vault even if its file went away meanwhile: no page
+        // may then offer to create a new, empty one over them. The next save writes it again.
+        std::lock_guard lock(_sync);
+        if (!_key.IsEmpty() && (_fileReached || !_contacts.isEmpty()))
+            return true;
+    }
+    return QFileInfo(VaultFilePath()).isFile();
 }
 
 QCoro::Task<> VaultService::CreateAsync(const QString& passwordArgument) {
@@ -96,6 +100,8 @@ QCoro::Task<> VaultService::CreateAsync(const QString& passwordArgument) {
         _salt = SecretBytes(salt);
         _key = std::move(key);
         _contacts.clear();
+        _fileReached = false;
+        ++_generation;
     }
     co_await SaveAsync();
 }
@@ -132,6 +138,8 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
         _salt = SecretBytes(salt);
         _key = std::move(key);
         _contacts = std::move(*contacts);
+        _fileReached = true;
+        ++_generation;
     } catch (const std::exception&) {
         co_return false;
     }
@@ -144,6 +152,8 @@ void VaultService::Lock() {
         _key.Clear(); // zeroes before dropping
         _salt.Clear();
         _contacts = ContactList();
+        _fileReached = false;
+        ++_generation;
     }
     emit Changed();
 }
@@ -222,6 +232,7 @@ QCoro::Task<> VaultService::SaveAsync() {
     SecretBytes salt;
     QByteArray plaintext;
     quint64 sequence = 0;
+    quint64 generation = 0;
     {
         std::lock_guard lock(_sync);
         if (_key.IsEmpty() || _salt.IsEmpty())
@@ -231,6 +242,7 @@ QCoro::Task<> VaultService::SaveAsync() {
         salt = _salt;
         plaintext = ContactsJsonWriter::Write(_contacts);
         sequence = ++_saveSequence;
+        generation = _generation;
     }
     QByteArray file;
     {
@@ -250,6 +262,9 @@ QCoro::Task<> VaultService::SaveAsync() {
     const QString error = co_await writing;
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
+    std::lock_guard lock(_sync);
+    if (_generation == generation)
+        _fileReached = true;
 }
 
 void VaultService::RequireKey() const {
