@@ -41,6 +41,11 @@ ReadResult ReadWholeFile(const QString& path) {
     return result;
 }
 
+// Empty or only white space, without the copy that trimmed() makes of a key.
+bool IsBlank(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 bool SameName(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
@@ -176,9 +181,9 @@ std::shared_ptr<Contact> VaultService::Get(const QString& name) const {
 }
 
 QCoro::Task<> VaultService::AddOrUpdateAsync(std::shared_ptr<Contact> contact) {
-    if (!contact || contact->Name.trimmed().isEmpty())
+    if (!contact || IsBlank(contact->Name))
         throw ArgumentError(NameRequiredMessage);
-    if (contact->Key.trimmed().isEmpty())
+    if (IsBlank(contact->Key))
         throw ArgumentError(KeyRequiredMessage);
     {
         std::lock_guard lock(_sync);
