@@ -1,5 +1,6 @@
 #include "core/JsonReader.h"
 
+#include "core/SecretBytes.h"
 #include "core/Utf8.h"
 
 #include <cstring>
@@ -240,9 +241,14 @@ bool JsonReader::Digits() {
 bool JsonReader::String(QString* out) {
     _escaped = false;
     const char* run = ++_p;
+    // A text may be a key: each part is wiped, and the text never grows by reallocation,
+    // which would leave its old buffer behind.
     const auto flush = [&] {
-        if (out && run != _p)
-            out->append(Utf8::Decode(QByteArrayView(run, _p - run)));
+        if (out && run != _p) {
+            QString part = Utf8::Decode(QByteArrayView(run, _p - run));
+            out->append(part.constData(), part.size());
+            SecretBytes::WipeText(part);
+        }
     };
     for (;;) {
         if (_p == _end)
@@ -257,6 +263,8 @@ bool JsonReader::String(QString* out) {
             return true;
         }
         if (c == '\\') {
+            if (out && !_escaped) // no more units than bytes up to the closing quote
+                out->reserve(out->size() + (ClosingQuote() - run));
             flush();
             _escaped = true;
             if (!Escape(out))
@@ -270,6 +278,15 @@ bool JsonReader::String(QString* out) {
             return false;
         }
     }
+}
+
+// The closing quote of the string the cursor stands in (or the end), taking escapes as they
+// come; the string is checked as it is read.
+const char* JsonReader::ClosingQuote() const {
+    const char* p = _p;
+    while (p != _end && *p != '"')
+        p += *p == '\\' && _end - p > 1 ? 2 : 1;
+    return p;
 }
 
 bool JsonReader::Escape(QString* out) {

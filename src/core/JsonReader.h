@@ -92,6 +92,7 @@ private:
     bool Number();
     bool Digits();
     bool String(QString* out);
+    const char* ClosingQuote() const;
     bool Escape(QString* out);
     bool Utf8Sequence();
     bool Hex4(const char* at, char16_t& unit) const;

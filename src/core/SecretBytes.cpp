@@ -74,3 +74,12 @@ void SecretBytes::WipeByteArray(QByteArray& bytes) {
     bytes.detach();
     OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
 }
+
+void SecretBytes::WipeText(QString& text) {
+    QString::DataPointer& d = text.data_ptr();
+    if (d.isShared())
+        return;
+    const qsizetype before = d.freeSpaceAtBegin();
+    const qsizetype units = before + d.size + d.freeSpaceAtEnd();
+    OPENSSL_cleanse(d.data() - before, static_cast<std::size_t>(units) * sizeof(char16_t));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstddef>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
 
     // Zeroes a QByteArray that the caller owns alone (detaches first so no sharer is hit).
     static void WipeByteArray(QByteArray& bytes);
+    // Zeroes the buffer of a text about to be released, spare room included, when this is its
+    // last holder; a shared or static buffer is left to its other holders.
+    static void WipeText(QString& text);
 
     // Test hook: called with the bytes that Clear (and so the destructor) drops, after they
     // were zeroed and while they are still owned, so a test can see the wipe without reading

@@ -8,9 +8,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,12 +20,6 @@ constexpr char ShowAnswer[] = "ok\n";
 // A copy creates its lock and writes it at once; a lock still unreadable this much later is
 // nobody's work in progress.
 constexpr unsigned long LeftoverLookApartMs = 100;
-
-std::mutex HeldMutex;
-std::set<QString>& HeldFolders() {
-    static std::set<QString> folders;
-    return folders;
-}
 
 QString Canonical(const QString& folder) {
     const QFileInfo info(folder);
@@ -91,10 +83,6 @@ RunningCopy::RunningCopy(QString folder, QObject* parent)
 }
 
 RunningCopy::~RunningCopy() {
-    if (_holding) {
-        std::lock_guard lock(HeldMutex);
-        HeldFolders().erase(Canonical(_folder));
-    }
     _server.close();
 }
 
@@ -112,11 +100,6 @@ QString RunningCopy::SocketPath(const QString& folder) {
         QCryptographicHash::hash(Canonical(folder).toUtf8(), QCryptographicHash::Sha256);
     return QDir(base).filePath(
         QStringLiteral("tovrani-%1.socket").arg(QString::fromLatin1(digest.toHex().left(24))));
-}
-
-bool RunningCopy::HoldsFolder(const QString& folder) {
-    std::lock_guard lock(HeldMutex);
-    return HeldFolders().count(Canonical(folder)) > 0;
 }
 
 RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) {
@@ -140,10 +123,6 @@ RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) 
         }
         if (_lock->tryLock(0)) {
             _holding = true;
-            {
-                std::lock_guard lock(HeldMutex);
-                HeldFolders().insert(Canonical(_folder));
-            }
             Listen();
             return StartResult::Holding;
         }

@@ -40,8 +40,6 @@ public:
     // crash while it was being written) is taken over, as is an empty folder in its place.
     StartResult Start(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
-    // Whether this process holds `folder` through a RunningCopy now.
-    static bool HoldsFolder(const QString& folder);
     // The local socket's address for `folder`: in the user's private runtime folder.
     static QString SocketPath(const QString& folder);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SecretBytes.h"
 #include "core/UtcDateTime.h"
 
 #include <QString>
@@ -11,4 +12,16 @@ struct Contact {
     QString Key;
     UtcDateTime CreatedAt = UtcDateTime::Now();
     std::optional<QString> Note;
+
+    Contact() = default;
+    Contact(const Contact&) = default;
+    Contact(Contact&&) = default;
+    Contact& operator=(const Contact&) = default;
+    Contact& operator=(Contact&&) = default;
+    // The key and the note are secrets: the last holder of their text overwrites it.
+    ~Contact() {
+        SecretBytes::WipeText(Key);
+        if (Note)
+            SecretBytes::WipeText(*Note);
+    }
 };

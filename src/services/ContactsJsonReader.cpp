@@ -1,11 +1,14 @@
 #include "services/ContactsJsonReader.h"
 
 #include "core/JsonReader.h"
+#include "core/SecretBytes.h"
 
 namespace {
 
-// A text member: a string, or null for the missing text, which counts as empty.
+// A text member: a string, or null for the missing text, which counts as empty. A repeated
+// member replaces a text that may be a key: it is wiped first.
 bool ReadText(JsonReader& json, QString& target) {
+    SecretBytes::WipeText(target);
     target = QString();
     return json.Peek() == JsonReader::Kind::String ? json.ReadString(target) : json.ReadNull();
 }
@@ -27,6 +30,8 @@ bool ReadContact(JsonReader& json, Contact& contact) {
             if (read)
                 contact.CreatedAt = *createdAt;
         } else if (json.MemberIs(QLatin1StringView("Note"))) {
+            if (contact.Note)
+                SecretBytes::WipeText(*contact.Note);
             if (json.Peek() == JsonReader::Kind::String) {
                 contact.Note.emplace();
                 read = json.ReadString(*contact.Note);

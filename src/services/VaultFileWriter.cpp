@@ -1,8 +1,6 @@
 #include "services/VaultFileWriter.h"
 
 #include "device/AppDataDirectory.h"
-#include "device/RunningCopy.h"
-#include "services/VaultService.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,19 +11,39 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-constexpr int TempSuffixLength = 6;
+constexpr char SavingTag[] = ".saving-";
+constexpr int RandomHexLength = 32;
 
-QString TempSuffix() {
-    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString suffix;
-    for (int i = 0; i < TempSuffixLength; ++i) {
-        suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(62)]);
-    }
-    return suffix;
+// A file of this process's saves is made and locked under this, and the sweep takes nothing
+// in between: a save's lock is what tells the sweep the file is still being written.
+std::mutex NamingMutex;
+
+// Hidden, and with 128 random bits: no copy a user makes is named like this.
+QByteArray TemporaryName(const QString& path) {
+    const QFileInfo vault(path);
+    quint32 random[RandomHexLength / 8];
+    QRandomGenerator::system()->fillRange(random);
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
+    return QFile::encodeName(vault.dir().filePath(
+        QLatin1Char('.') + vault.fileName() + QLatin1String(SavingTag) + QString::fromLatin1(hex)));
+}
+
+bool IsTemporaryName(const QString& vaultName, const QString& name) {
+    const QRegularExpression pattern(
+        QStringLiteral("\\A\\.%1%2[0-9a-f]{%3}\\z")
+            .arg(QRegularExpression::escape(vaultName), QRegularExpression::escape(SavingTag))
+            .arg(RandomHexLength));
+    return pattern.match(name).hasMatch();
+}
+
+// The refusals of a file system (or a kernel) that has no unnamed files.
+bool NoUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
 QString Failure(const QString& what, int error) {
@@ -89,6 +107,8 @@ QString VaultFileWriter::Reason(int error) {
     }
 }
 
+VaultFileWriter::VaultFileWriter(bool unnamedFiles) : _unnamedFiles(unnamedFiles) {}
+
 QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, quint64 sequence) {
     std::lock_guard lock(_mutex);
     if (sequence < _lastDone) {
@@ -100,42 +120,67 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
         return Failure(QStringLiteral("create the folder %1").arg(folder), folderError);
     }
     const QString what = QStringLiteral("write %1").arg(path);
+    const QByteArray folderName = QFile::encodeName(folder);
     // The file is encrypted, yet no other user should get a copy to guess passwords against:
     // the new file is the owner's alone whatever the old one's mode was.
-    QString tempPath;
+    const mode_t mode = S_IRUSR | S_IWUSR;
+    // An unnamed file vanishes with a save that is killed; it is named through /proc.
     int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        tempPath = path + QLatin1Char('.') + TempSuffix();
-        fd = ::open(QFile::encodeName(tempPath).constData(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0 && errno != EEXIST) {
+    if (_unnamedFiles && ::access("/proc/self/fd", F_OK) == 0) {
+        fd = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd < 0 && !NoUnnamedFiles(errno)) {
             return Failure(what, errno);
         }
     }
-    if (fd < 0) {
-        return Failure(what, EEXIST);
-    }
-    const QByteArray temp = QFile::encodeName(tempPath);
-    const auto fail = [&](int error) {
-        if (fd >= 0) {
-            ::close(fd);
+    const bool unnamed = fd >= 0;
+    QByteArray temp;
+    if (!unnamed) {
+        std::lock_guard naming(NamingMutex);
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            temp = TemporaryName(path);
+            fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd < 0 && errno != EEXIST) {
+                return Failure(what, errno);
+            }
         }
-        ::unlink(temp.constData());
+        if (fd < 0) {
+            return Failure(what, EEXIST);
+        }
+    }
+    // Before anyone can see it by name: a fresh file, so nothing else holds its lock.
+    ::flock(fd, LOCK_EX);
+    const auto fail = [&](int error) {
+        if (!temp.isEmpty()) {
+            ::unlink(temp.constData());
+        }
+        ::close(fd);
         return Failure(what, error);
     };
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         return fail(errno);
     }
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) {
-        return fail(errno);
+    if (unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        for (int attempt = 0; temp.isEmpty() && attempt < 100; ++attempt) {
+            const QByteArray name = TemporaryName(path);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                temp = name;
+            } else if (errno != EEXIST) {
+                return fail(errno);
+            }
+        }
+        if (temp.isEmpty()) {
+            return fail(EEXIST);
+        }
     }
     if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
         return fail(errno);
     }
+    // Held until the file has its final name, so the sweep never takes it midway.
+    ::close(fd);
     // The new name lasts through a power loss once the folder is on the disk too.
-    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
+    const int folderFd = ::open(folderName.constData(), O_RDONLY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
@@ -154,31 +199,27 @@ QString VaultFileWriter::Remove(const QString& path, quint64 sequence) {
 }
 
 void VaultFileWriter::RemoveLeftovers(const QString& path) {
-    std::lock_guard lock(_mutex);
+    std::lock_guard naming(NamingMutex);
     const QFileInfo vault(path);
-    if (!RunningCopy::HoldsFolder(vault.absolutePath())) {
-        return;
-    }
-    const QRegularExpression Name(QStringLiteral("\\A%1\\.[A-Za-z0-9]{%2}\\z")
-                                      .arg(QRegularExpression::escape(vault.fileName()))
-                                      .arg(TempSuffixLength));
     const QDir folder = vault.absoluteDir();
-    const QStringList candidates =
-        folder.entryList({vault.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    const QStringList candidates = folder.entryList(
+        {QLatin1Char('.') + vault.fileName() + QLatin1String(SavingTag) + QLatin1Char('*')},
+        QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : candidates) {
-        const QString candidate = folder.filePath(name);
-        if (!Name.match(name).hasMatch() || QFileInfo(candidate).isSymLink()) {
+        if (!IsTemporaryName(vault.fileName(), name)) {
             continue;
         }
-        QFile file(candidate);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const QByteArray file = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
             continue;
         }
-        // A save writes the whole file at once, so its start is the magic or nothing at all.
-        const QByteArray start = file.read(VaultService::FileMagic.size());
-        file.close();
-        if (start.isEmpty() || VaultService::FileMagic.startsWith(start)) {
-            QFile::remove(candidate);
+        struct stat info {};
+        // A save that is still under way holds its lock; one that was killed let it go.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(file.constData());
         }
+        ::close(fd);
     }
 }

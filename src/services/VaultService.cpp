@@ -41,6 +41,11 @@ ReadResult ReadWholeFile(const QString& path) {
     return result;
 }
 
+// Empty or only white space, without the copy that trimmed() makes of a key.
+bool IsBlank(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 bool SameName(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
@@ -77,10 +82,14 @@ bool VaultService::IsUnlocked() const {
 }
 
 bool VaultService::VaultExists() const {
-    // While unlocked the contacts in memory are the vault, even if its file went away
-    // meanwhile: no page may then offer to create a new, empty one over them. The next
-    // save writes the file again.
-    return IsUnlocked() || QFileInfo(VaultFilePath()).isFile();
+    {
+        // The contacts in memory are the vault even if its file went away meanwhile: no page
+        // may then offer to create a new, empty one over them. The next save writes it again.
+        std::lock_guard lock(_sync);
+        if (!_key.IsEmpty() && (_fileReached || !_contacts.isEmpty()))
+            return true;
+    }
+    return QFileInfo(VaultFilePath()).isFile();
 }
 
 QCoro::Task<> VaultService::CreateAsync(const QString& passwordArgument) {
@@ -96,6 +105,8 @@ QCoro::Task<> VaultService::CreateAsync(const QString& passwordArgument) {
         _salt = SecretBytes(salt);
         _key = std::move(key);
         _contacts.clear();
+        _fileReached = false;
+        ++_generation;
     }
     co_await SaveAsync();
 }
@@ -132,6 +143,8 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
         _salt = SecretBytes(salt);
         _key = std::move(key);
         _contacts = std::move(*contacts);
+        _fileReached = true;
+        ++_generation;
     } catch (const std::exception&) {
         co_return false;
     }
@@ -144,6 +157,8 @@ void VaultService::Lock() {
         _key.Clear(); // zeroes before dropping
         _salt.Clear();
         _contacts = ContactList();
+        _fileReached = false;
+        ++_generation;
     }
     emit Changed();
 }
@@ -166,9 +181,9 @@ std::shared_ptr<Contact> VaultService::Get(const QString& name) const {
 }
 
 QCoro::Task<> VaultService::AddOrUpdateAsync(std::shared_ptr<Contact> contact) {
-    if (!contact || contact->Name.trimmed().isEmpty())
+    if (!contact || IsBlank(contact->Name))
         throw ArgumentError(NameRequiredMessage);
-    if (contact->Key.trimmed().isEmpty())
+    if (IsBlank(contact->Key))
         throw ArgumentError(KeyRequiredMessage);
     {
         std::lock_guard lock(_sync);
@@ -222,6 +237,7 @@ QCoro::Task<> VaultService::SaveAsync() {
     SecretBytes salt;
     QByteArray plaintext;
     quint64 sequence = 0;
+    quint64 generation = 0;
     {
         std::lock_guard lock(_sync);
         if (_key.IsEmpty() || _salt.IsEmpty())
@@ -231,6 +247,7 @@ QCoro::Task<> VaultService::SaveAsync() {
         salt = _salt;
         plaintext = ContactsJsonWriter::Write(_contacts);
         sequence = ++_saveSequence;
+        generation = _generation;
     }
     QByteArray file;
     {
@@ -250,6 +267,9 @@ QCoro::Task<> VaultService::SaveAsync() {
     const QString error = co_await writing;
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
+    std::lock_guard lock(_sync);
+    if (_generation == generation)
+        _fileReached = true;
 }
 
 void VaultService::RequireKey() const {

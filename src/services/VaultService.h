@@ -41,7 +41,8 @@ public:
     static QString VaultFilePath();
 
     bool IsUnlocked() const;
-    // A vault file exists, or the vault is unlocked (its contacts are then in memory).
+    // A vault file exists, or the open vault stands for one: its file was read or written
+    // in this run, or it holds contacts.
     bool VaultExists() const;
 
     // Fails with ArgumentError (empty password) or InvalidOperationError (a file exists);
@@ -71,6 +72,11 @@ private:
     SecretBytes _key;
     SecretBytes _salt;
     QList<std::shared_ptr<Contact>> _contacts;
+    // Whether the open vault's file was read or written: a creation whose save failed has
+    // no file to stand for. Every install and Lock starts a new generation, so that a save
+    // of an earlier vault never marks a later one.
+    bool _fileReached = false;
+    quint64 _generation = 0;
     // Orders the file writes of overlapping saves; shared with writes still under way.
     quint64 _saveSequence = 0;
     std::shared_ptr<VaultFileWriter> _writer;

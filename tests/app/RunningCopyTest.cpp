@@ -121,7 +121,6 @@ TEST(RunningCopyTest, ASecondStartHandsOverToTheRunningCopyAndLeavesTheVaultAlon
     app.Start();
     RunningCopy copy(AppDataDirectory::Path());
     ASSERT_EQ(DataFolderClaim::Claim(copy), std::nullopt);
-    EXPECT_TRUE(RunningCopy::HoldsFolder(AppDataDirectory::Path()));
 
     auto vault = app.Service<VaultService>();
     RunSync(vault->CreateAsync(Password));
@@ -163,7 +162,6 @@ TEST(RunningCopyTest, ACopyThatHoldsTheFolderAndDoesNotAnswerIsReportedAndTheSta
     EXPECT_EQ(fakes.Alerts->Shown[0].Message,
               DataFolderClaim::AlreadyRunningText.arg(QStringLiteral("Tovrani")));
     EXPECT_EQ(fakes.Alerts->Shown[0].Cancel, DataFolderClaim::ButtonText);
-    EXPECT_FALSE(RunningCopy::HoldsFolder(AppDataDirectory::Path()));
     EXPECT_FALSE(QFileInfo::exists(VaultService::VaultFilePath()));
 }
 
@@ -210,7 +208,6 @@ TEST(RunningCopyTest, TheLockOfAKilledCopyIsTakenOver) {
 
     RunningCopy next(folder);
     EXPECT_EQ(next.Start(std::chrono::milliseconds(0)), RunningCopy::StartResult::Holding);
-    EXPECT_TRUE(RunningCopy::HoldsFolder(folder));
     // Its socket is the new copy's now: a later start reaches it.
     ExpectALaterStartHandsOverTo(next);
 }

@@ -8,8 +8,10 @@
 #include "services/LockTexts.h"
 #include "services/VaultService.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,6 +224,39 @@ TEST_F(VaultPagesTest, CreateOverAnExistingVaultFileShowsTheVaultsMessageAndStar
     EXPECT_EQ(app.Shell().CurrentLocation(), "//create-vault");
     EXPECT_FALSE(vault->IsUnlocked());
     EXPECT_EQ(ReadFileBytes(VaultService::VaultFilePath()), before);
+}
+
+// A creation whose save failed is no vault: once the cause is gone, the page creates it.
+TEST_F(VaultPagesTest, ACreationWhoseSaveFailedIsTriedAgainOnceItsCauseIsGone) {
+    // A folder where the vault file should be.
+    ASSERT_TRUE(QDir().mkpath(VaultService::VaultFilePath()));
+    auto* page = OpenCreatePage();
+    ASSERT_NE(page, nullptr);
+    auto* submit = View<QPushButton>(page, "SubmitButton");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Type(Entry(page), RightPassword);
+        Click(submit);
+        Type(Entry(page), RightPassword);
+        Click(submit);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Status(page)->isVisible(); }));
+        EXPECT_TRUE(Status(page)->text().startsWith(SharedTexts::FailurePrefix));
+        EXPECT_TRUE(Status(page)->text().contains("a folder is in the way"))
+            << Status(page)->text().toStdString();
+        EXPECT_EQ(Prompt(page)->text(), CreatePasswordPage::InitialPromptText);
+        EXPECT_EQ(app.Shell().CurrentLocation(), "//create-vault");
+    }
+
+    ASSERT_TRUE(QDir(VaultService::VaultFilePath()).removeRecursively());
+    Type(Entry(page), "another1");
+    Click(submit);
+    Type(Entry(page), "another1");
+    Click(submit);
+    ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    EXPECT_TRUE(QFileInfo(VaultService::VaultFilePath()).isFile());
+    vault->Lock();
+    EXPECT_FALSE(RunSync(vault->UnlockAsync(RightPassword)));
+    EXPECT_TRUE(RunSync(vault->UnlockAsync("another1")));
 }
 
 TEST_F(VaultPagesTest, TheReturnKeyRunsNothingOnTheCreatePage) {

@@ -1,17 +1,23 @@
-// Failed saves say why and change nothing; leftovers of killed saves go, and only ours.
+// Failed saves say why and change nothing; killed saves leave nothing that looks like a
+// user's file, and no file the user made is ever removed.
 #include "services/VaultFileWriter.h"
 #include "services/VaultService.h"
 
 #include "TestSupport.h"
 #include "device/AppDataDirectory.h"
-#include "device/RunningCopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,12 +34,11 @@ std::shared_ptr<Contact> MakeContact(const QString& name, const QString& note = 
     return contact;
 }
 
-// Every file in the data folder but the vault and the lock.
+// Every file in the data folder but the vault.
 QStringList StrayFiles() {
     QStringList names =
         QDir(AppDataDirectory::Path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     names.removeAll(VaultService::VaultFileName);
-    names.removeAll(RunningCopy::LockFileName);
     return names;
 }
 
@@ -163,59 +168,141 @@ TEST(VaultFileWriterTest, AFolderWithoutWritePermissionIsNamed) {
     EXPECT_EQ(StrayFiles(), QStringList());
 }
 
-TEST(VaultFileWriterTest, OnlyOurOwnLeftoversGoAndOnlyWhileWeHoldTheFolder) {
-    TempDataHome home;
-    {
-        VaultService creator;
-        RunSync(creator.CreateAsync(Password));
-        RunSync(creator.AddOrUpdateAsync(MakeContact("Anna")));
+// Copies a user made beside the vault, under names like those of temporary files, each with
+// its own content: a whole vault, a part of one, nothing, a note.
+class UserCopies {
+public:
+    explicit UserCopies(const QByteArray& vaultBytes) {
+        const QString hidden = QLatin1Char('.') + VaultService::VaultFileName;
+        const struct {
+            QString Name;
+            QByteArray Bytes;
+        } copies[] = {
+            {VaultService::VaultFileName + ".backup", vaultBytes},
+            {VaultService::VaultFileName + ".OLD123", vaultBytes},
+            {VaultService::VaultFileName + ".2024ab", vaultBytes.left(7)},
+            {VaultService::VaultFileName + ".Ab12Cd", QByteArray()},
+            {VaultService::VaultFileName + ".000000", "a note of the user's own"},
+            {VaultService::VaultFileName + ".saving-0123456789abcdef0123456789abcdef", vaultBytes},
+            {hidden, vaultBytes},
+            {hidden + ".saving", vaultBytes},
+            {hidden + ".saving-0123456789abcdef", vaultBytes},
+            {hidden + ".saving-0123456789ABCDEF0123456789ABCDEF", QByteArray()},
+            {hidden + ".swp", vaultBytes.left(7)},
+        };
+        const QDir folder(AppDataDirectory::Path());
+        for (const auto& copy : copies) {
+            QFile file(folder.filePath(copy.Name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << copy.Name.toStdString();
+            file.write(copy.Bytes);
+            _copies.insert(copy.Name, copy.Bytes);
+        }
     }
-    const QString path = VaultService::VaultFilePath();
-    const QByteArray vaultBytes = ReadFileBytes(path);
-    const auto put = [&path](const QString& suffix, const QByteArray& bytes) {
-        QFile file(path + suffix);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    // Our saves' temporary files: a whole older vault, a half-written one, an empty one.
-    const QStringList ours = {".Ab12Cd", ".zzzzzz", ".000000"};
-    put(ours[0], vaultBytes);
-    put(ours[1], vaultBytes.left(7));
-    put(ours[2], QByteArray());
-    // Files that only look like them, and one with our name that holds no vault.
-    const QStringList lookalikes = {".bak", ".Ab12C", ".Ab12Cde", ".Ab-2Cd"};
-    for (const QString& suffix : lookalikes) {
-        put(suffix, vaultBytes);
-    }
-    put(".Xy98Zw", "a note of the user's own");
-    QStringList kept;
-    for (const QString& suffix : lookalikes + QStringList{".Xy98Zw"}) {
-        kept.append(VaultService::VaultFileName + suffix);
-    }
-    kept.sort();
-    QStringList all = kept;
-    for (const QString& suffix : ours) {
-        all.append(VaultService::VaultFileName + suffix);
-    }
-    all.sort();
 
-    // Not holding the folder: another copy's save may be under way, so nothing goes.
-    {
-        VaultService vault;
-        ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
-        QStringList stray = StrayFiles();
-        stray.sort();
-        EXPECT_EQ(stray, all);
+    QStringList Names() const { return _copies.keys(); }
+
+    // Every copy is there with the bytes it was made with.
+    void ExpectKept() const {
+        const QDir folder(AppDataDirectory::Path());
+        for (auto copy = _copies.cbegin(); copy != _copies.cend(); ++copy) {
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath(copy.key()))) << copy.key().toStdString();
+            EXPECT_EQ(ReadFileBytes(folder.filePath(copy.key())), copy.value())
+                << copy.key().toStdString();
+        }
     }
-    RunningCopy copy(AppDataDirectory::Path());
-    ASSERT_EQ(copy.Start(std::chrono::milliseconds(0)), RunningCopy::StartResult::Holding);
+
+private:
+    QMap<QString, QByteArray> _copies;
+};
+
+// A vault holding one contact, in a fresh data folder.
+QByteArray MakeVault() {
+    VaultService creator;
+    RunSync(creator.CreateAsync(Password));
+    RunSync(creator.AddOrUpdateAsync(MakeContact("Anna")));
+    return ReadFileBytes(VaultService::VaultFilePath());
+}
+
+void ExpectUnlocks() {
     VaultService vault;
     ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    EXPECT_EQ(vault.GetAll().size(), 1);
+}
+
+TEST(VaultFileWriterTest, UnlockAndSaveKeepEveryCopyTheUserMade) {
+    TempDataHome home;
+    const QByteArray vaultBytes = MakeVault();
+    const UserCopies copies(vaultBytes);
+
+    VaultService vault;
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    copies.ExpectKept();
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Bert")));
+    vault.Lock();
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    EXPECT_EQ(vault.GetAll().size(), 2);
+    copies.ExpectKept();
     QStringList stray = StrayFiles();
     stray.sort();
-    EXPECT_EQ(stray, kept);
-    EXPECT_EQ(ReadFileBytes(path), vaultBytes);
-    EXPECT_EQ(vault.GetAll().size(), 1);
+    EXPECT_EQ(stray, copies.Names());
+}
+
+// A save killed midway, as the system kills a process that writes past its file size limit.
+void KillSaveMidway(bool unnamedFiles) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 16 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        std::signal(SIGXFSZ, SIG_DFL);
+        VaultFileWriter writer(unnamedFiles);
+        writer.Write(VaultService::VaultFilePath(), QByteArray(256 * 1024, 'v'), 1);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_EQ(WTERMSIG(status), SIGXFSZ);
+}
+
+TEST(VaultFileWriterTest, AKilledSaveLeavesNothingAUserCouldMistake) {
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed files" : "a file system without unnamed files");
+        TempDataHome home;
+        const QByteArray vaultBytes = MakeVault();
+        const UserCopies copies(vaultBytes);
+        KillSaveMidway(unnamedFiles);
+        QStringList left = StrayFiles();
+        for (const QString& name : copies.Names()) {
+            left.removeOne(name);
+        }
+        if (unnamedFiles) {
+            EXPECT_EQ(left, QStringList());
+        } else {
+            // Hidden, and named as no copy of the user's is.
+            ASSERT_EQ(left.size(), 1);
+            EXPECT_TRUE(left[0].startsWith(QLatin1Char('.') + VaultService::VaultFileName))
+                << left[0].toStdString();
+            // While a save holds it, it stays.
+            const QString leftover = QDir(AppDataDirectory::Path()).filePath(left[0]);
+            const int held = ::open(QFile::encodeName(leftover).constData(), O_RDONLY);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+            ExpectUnlocks();
+            EXPECT_TRUE(QFileInfo::exists(leftover));
+            ::close(held);
+        }
+        ExpectUnlocks();
+        QStringList stray = StrayFiles();
+        stray.sort();
+        EXPECT_EQ(stray, copies.Names());
+        copies.ExpectKept();
+        EXPECT_EQ(ReadFileBytes(VaultService::VaultFilePath()), vaultBytes);
+    }
 }
 
 TEST(VaultFileWriterTest, ReasonsInPlainWords) {

@@ -549,17 +549,67 @@ TEST_F(VaultServiceTest, OverlappingSavesEndWithTheLatestContents) {
     EXPECT_EQ(reader.GetAll().size(), 20);
 }
 
-TEST_F(VaultServiceTest, FailedCreateSaveLeavesTheVaultOpenWithoutAFile) {
-    // A file where the data directory should be: the directory cannot be created.
-    WriteFile(dataHome.Path() + QStringLiteral("/placeholder"), "x");
-    QFile::rename(dataHome.Path() + QStringLiteral("/placeholder"), dataHome.AppDataPath());
+std::string CreateFailure(VaultService& vault, const QString& password) {
+    try {
+        RunSync(vault.CreateAsync(password));
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(created)";
+}
+
+// A creation whose save failed left no vault: it can be tried again, and succeeds once the
+// cause is gone. A vault whose file was written is then protected as before.
+TEST_F(VaultServiceTest, AFailedCreateSaveCanBeTriedAgain) {
+    const struct {
+        const char* Case;
+        bool Folder; // a folder where the file should be, or a file where its folder should be
+        const char* Reason;
+    } cases[] = {
+        {"a folder in the way of the file", true, "a folder is in the way"},
+        {"a file in the way of the folder", false, "a file is in the way of its folder"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        TempDataHome home;
+        VaultService fresh;
+        const QString blocker = item.Folder ? Path() : home.AppDataPath();
+        if (item.Folder)
+            ASSERT_TRUE(QDir().mkpath(blocker));
+        else
+            WriteFile(blocker, "x");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const std::string failure = CreateFailure(fresh, Password);
+            EXPECT_NE(failure.find(item.Reason), std::string::npos) << failure;
+            EXPECT_TRUE(fresh.IsUnlocked());
+            EXPECT_TRUE(fresh.GetAll().isEmpty());
+            EXPECT_FALSE(fresh.VaultExists());
+        }
+        if (item.Folder)
+            ASSERT_TRUE(QDir(blocker).removeRecursively());
+        else
+            ASSERT_TRUE(QFile::remove(blocker));
+
+        RunSync(fresh.CreateAsync(QStringLiteral("second")));
+        EXPECT_EQ(ReadFileBytes(Path()).size(), M + 48);
+        ASSERT_TRUE(QFile::remove(Path()));
+        EXPECT_TRUE(fresh.VaultExists());
+        EXPECT_EQ(CreateFailure(fresh, Password), VaultService::VaultExistsMessage);
+        RunSync(fresh.AddOrUpdateAsync(MakeContact("Ann")));
+        fresh.Lock();
+        EXPECT_TRUE(RunSync(fresh.UnlockAsync(QStringLiteral("second"))));
+        EXPECT_EQ(Names(fresh.GetAll()), QStringList{"Ann"});
+    }
+}
+
+// Contacts added to a vault whose file was never written are not dropped by a new creation.
+TEST_F(VaultServiceTest, AnOpenVaultHoldingContactsCountsAsTheVaultWithoutItsFile) {
+    ASSERT_TRUE(QDir().mkpath(Path()));
     EXPECT_THROW(RunSync(vault.CreateAsync(Password)), std::runtime_error);
-    EXPECT_TRUE(vault.IsUnlocked());
-    EXPECT_TRUE(vault.GetAll().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(Path()));
-    // The open vault counts as the vault all the same: no second create over it.
+    EXPECT_THROW(RunSync(vault.AddOrUpdateAsync(MakeContact("Ann"))), std::runtime_error);
     EXPECT_TRUE(vault.VaultExists());
-    EXPECT_THROW(RunSync(vault.CreateAsync(Password)), InvalidOperationError);
+    EXPECT_EQ(CreateFailure(vault, Password), VaultService::VaultExistsMessage);
+    EXPECT_EQ(Names(vault.GetAll()), QStringList{"Ann"});
 }
 
 TEST_F(VaultServiceTest, FailedSaveKeepsTheChangeInMemoryAndThePreviousFile) {
