@@ -3,6 +3,7 @@
 #include "pages/MessagePage/MessagePage.h"
 #include "services/TextCipherService.h"
 #include "services/VaultService.h"
+#include "toolkit/LongLineEditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,7 +13,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -459,8 +459,8 @@ struct MessagePageFixture {
         QTest::qWait(50); // the refresh that selects Bob
     }
 
-    QPlainTextEdit* Editor(const char* name) const {
-        return page->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    LongLineEditor* Editor(const char* name) const {
+        return page->findChild<LongLineEditor*>(QString::fromLatin1(name));
     }
     QString Status() const { return page->findChild<QLabel*>("StatusLabel")->text(); }
 };
@@ -479,7 +479,7 @@ QString LargeMessage(qsizetype bytes) {
 
 double EncryptAndShowStallMs(qsizetype bytes) {
     MessagePageFixture fixture;
-    fixture.Editor("InputEditor")->setPlainText(LargeMessage(bytes));
+    fixture.Editor("InputEditor")->SetText(LargeMessage(bytes));
     QTest::qWait(100);
     auto* button = fixture.page->findChild<QPushButton*>("EncryptButton");
     return LongestStallMs(
@@ -496,7 +496,7 @@ QString OneLine(qsizetype bytes) {
 
 double PasteStallMs(const QString& text) {
     MessagePageFixture fixture;
-    QPlainTextEdit* input = fixture.Editor("InputEditor");
+    LongLineEditor* input = fixture.Editor("InputEditor");
     QGuiApplication::clipboard()->setText(text);
     input->setFocus();
     return LongestStallMs(
