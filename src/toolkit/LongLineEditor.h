@@ -13,7 +13,9 @@ class QTextBlock;
 class LongLineEditor : public TextEditor {
     Q_OBJECT
 public:
-    static constexpr qsizetype RowLength = 4096;
+    // Beyond any written paragraph, so that only a line such as an encrypted text shows a
+    // cut, and still short enough for a key typed in a full row to answer at once.
+    static constexpr qsizetype RowLength = 32768;
 
     explicit LongLineEditor(QWidget* parent = nullptr);
 

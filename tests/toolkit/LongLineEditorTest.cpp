@@ -78,6 +78,7 @@ TEST(LongLineEditorTest, KeepsEveryTextExactlyWhileCuttingLongLinesIntoRows) {
         {"one character more than a row", Base64Line(Row + 1), 2},
         {"an encrypted text of several rows", Base64Line(5 * Row + 17), 6},
         {"a long paragraph", Paragraph(3 * Row), 0},
+        {"a paragraph as long as any written one", Paragraph(20'000), 1},
         {"short and long lines mixed", "to:\n" + Base64Line(2 * Row + 1) + "\n\nbye\n", 7},
         {"line ends of other systems", "a\r\nb\rc" + Base64Line(Row + 3) + "\r\n", 5},
         {"separators the editor knows",
