@@ -6,6 +6,7 @@
 #include "services/ContactsJsonWriter.h"
 #include "services/TextCipherService.h"
 #include "services/VaultService.h"
+#include "toolkit/LongLineEditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,7 +16,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -372,8 +372,8 @@ struct MessagePageFixture {
         QTest::qWait(50); // the refresh that selects Bob
     }
 
-    QPlainTextEdit* Editor(const char* name) const {
-        return page->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    LongLineEditor* Editor(const char* name) const {
+        return page->findChild<LongLineEditor*>(QString::fromLatin1(name));
     }
     QString Status() const { return page->findChild<QLabel*>("StatusLabel")->text(); }
 };
@@ -392,7 +392,7 @@ QString LargeMessage(qsizetype bytes) {
 
 double EncryptAndShowStallMs(qsizetype bytes) {
     MessagePageFixture fixture;
-    fixture.Editor("InputEditor")->setPlainText(LargeMessage(bytes));
+    fixture.Editor("InputEditor")->SetText(LargeMessage(bytes));
     QTest::qWait(100);
     auto* button = fixture.page->findChild<QPushButton*>("EncryptButton");
     return LongestStallMs(
@@ -411,7 +411,7 @@ QString OneLine(qsizetype bytes) {
 
 double PasteStallMs(const QString& text) {
     MessagePageFixture fixture;
-    QPlainTextEdit* input = fixture.Editor("InputEditor");
+    LongLineEditor* input = fixture.Editor("InputEditor");
     QGuiApplication::clipboard()->setText(text);
     input->setFocus();
     return LongestStallMs(

@@ -1,7 +1,6 @@
 #include "toolkit/LongLineEditor.h"
 
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -50,18 +49,15 @@ qsizetype CutAfter(QStringView line, qsizetype from) {
 }
 } // namespace
 
-LongLineEditor::LongLineEditor(QWidget* parent) : QPlainTextEdit(parent) {}
+LongLineEditor::LongLineEditor(QWidget* parent) : TextEditor(parent) {}
 
 bool LongLineEditor::ContinuesLine(const QTextBlock& block) {
     return block.blockFormat().boolProperty(ContinuationProperty);
 }
 
-QString LongLineEditor::Text() const {
-    return TextBetween(0, document()->characterCount() - 1);
-}
-
 QString LongLineEditor::TextBetween(int from, int to) const {
-    const QString plain = document()->toPlainText();
+    // One character for each position, a block's end included.
+    const QString raw = document()->toRawText();
     QString text;
     int copied = from;
     for (QTextBlock block = document()->findBlock(from).next();
@@ -69,34 +65,15 @@ QString LongLineEditor::TextBetween(int from, int to) const {
         if (!ContinuesLine(block)) {
             continue;
         }
-        // toPlainText gives one character for each position, a block's end as one line end.
         const int cut = block.position() - 1;
-        text += QStringView(plain).mid(copied, cut - copied);
+        text += WithLineEnds(QStringView(raw).mid(copied, cut - copied));
         copied = cut + 1;
     }
-    if (copied == 0 && to == plain.size()) {
-        return plain;
-    }
-    text += QStringView(plain).mid(copied, to - copied);
+    text += WithLineEnds(QStringView(raw).mid(copied, to - copied));
     return text;
 }
 
-void LongLineEditor::SetText(const QString& text) {
-    // Clears the undo history and puts the cursor and the view at the top, as for any text.
-    setPlainText(QString());
-    QTextDocument* doc = document();
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    InsertCutting(cursor, text);
-    cursor.endEditBlock();
-    doc->setUndoRedoEnabled(undo);
-    doc->setModified(false);
-    setTextCursor(QTextCursor(doc));
-}
-
-void LongLineEditor::InsertCutting(QTextCursor& cursor, const QString& text) {
+void LongLineEditor::InsertText(QTextCursor& cursor, const QString& text) {
     QTextBlockFormat continuation;
     continuation.setProperty(ContinuationProperty, true);
     const QStringView all(text);
@@ -130,7 +107,7 @@ void LongLineEditor::InsertCutting(QTextCursor& cursor, const QString& text) {
 
 void LongLineEditor::keyPressEvent(QKeyEvent* event) {
     if (isReadOnly()) {
-        QPlainTextEdit::keyPressEvent(event);
+        TextEditor::keyPressEvent(event);
         return;
     }
     QTextCursor cursor = textCursor();
@@ -173,26 +150,5 @@ void LongLineEditor::keyPressEvent(QKeyEvent* event) {
             setTextCursor(cursor);
         }
     }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-QMimeData* LongLineEditor::createMimeDataFromSelection() const {
-    const QTextCursor cursor = textCursor();
-    auto* data = new QMimeData;
-    data->setText(TextBetween(cursor.selectionStart(), cursor.selectionEnd()));
-    return data;
-}
-
-void LongLineEditor::insertFromMimeData(const QMimeData* source) {
-    if (isReadOnly() || source == nullptr || !source->hasText()) {
-        QPlainTextEdit::insertFromMimeData(source);
-        return;
-    }
-    QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
-    cursor.removeSelectedText();
-    InsertCutting(cursor, source->text());
-    cursor.endEditBlock();
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    TextEditor::keyPressEvent(event);
 }

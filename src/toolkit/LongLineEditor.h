@@ -1,39 +1,31 @@
 #pragma once
 
-#include <QPlainTextEdit>
-#include <QString>
+#include "toolkit/TextEditor.h"
 
 class QTextBlock;
-class QTextCursor;
 
 // A multi-line editor that stays quick with very long lines. The editor lays out one text
 // block at a time, and a single block of a million characters takes it most of a second,
 // several times per change. So a line longer than RowLength is kept as several rows, each
 // its own block, and a row that only continues the line before it carries a mark in its
-// block format. Text() gives the exact text without the cuts; copying, pasting, Return,
-// Backspace and Delete treat a cut as the nothing it is.
-class LongLineEditor : public QPlainTextEdit {
+// block format. Text() gives the text without the cuts; copying, pasting, Return, Backspace
+// and Delete treat a cut as the nothing it is.
+class LongLineEditor : public TextEditor {
     Q_OBJECT
 public:
-    static constexpr qsizetype RowLength = 4096;
+    // Beyond any written paragraph, so that only a line such as an encrypted text shows a
+    // cut, and still short enough for a key typed in a full row to answer at once.
+    static constexpr qsizetype RowLength = 32768;
 
     explicit LongLineEditor(QWidget* parent = nullptr);
-
-    // What toPlainText() would give had no line been cut.
-    QString Text() const;
-    // Replaces the text as setPlainText() does, cutting the long lines.
-    void SetText(const QString& text);
 
     // Whether the block only continues the line of the block before it.
     static bool ContinuesLine(const QTextBlock& block);
 
 protected:
+    // Without the cuts in between.
+    QString TextBetween(int from, int to) const override;
+    // Cutting the long lines.
+    void InsertText(QTextCursor& cursor, const QString& text) override;
     void keyPressEvent(QKeyEvent* event) override;
-    QMimeData* createMimeDataFromSelection() const override;
-    void insertFromMimeData(const QMimeData* source) override;
-
-private:
-    // The document's plain text from position `from` to `to`, without the cuts in between.
-    QString TextBetween(int from, int to) const;
-    static void InsertCutting(QTextCursor& cursor, const QString& text);
 };

@@ -1,6 +1,8 @@
 #include "AppHarness.h"
+#include "EditorSteps.h"
 #include "FailingClipboard.h"
 #include "FailingPages.h"
+#include "OpenSslTool.h"
 #include "PageSteps.h"
 #include "ReplaceSteps.h"
 
@@ -12,8 +14,11 @@
 #include "pages/SendContactPage/SendContactPage.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/TextEditor.h"
 
-#include <QPlainTextEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -53,13 +58,13 @@ void CaptureMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     }
 }
 
-QPlainTextEdit* KeyEditor(QWidget* page) {
-    return View<QPlainTextEdit>(page, "KeyEditor");
+TextEditor* KeyEditor(QWidget* page) {
+    return View<TextEditor>(page, "KeyEditor");
 }
 
 // Empties the key editor and types text, a line break as the return key.
 void TypeKey(QWidget* page, const QString& text) {
-    QPlainTextEdit* editor = KeyEditor(page);
+    TextEditor* editor = KeyEditor(page);
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
     editor->selectAll();
@@ -170,10 +175,10 @@ TEST_F(ContactPagesTest, NewContactOpensWithAFreshKeyThatEachNewKeyTapReplaces) 
         keys.append(key);
         keysUsed.append(key);
     };
-    expectKey(KeyEditor(page)->toPlainText());
+    expectKey(KeyEditor(page)->Text());
     for (int tap = 0; tap < 3; ++tap) {
         ClickButton(page, "NewKeyButton");
-        expectKey(KeyEditor(page)->toPlainText());
+        expectKey(KeyEditor(page)->Text());
         EXPECT_EQ(Shown(page, "StatusLabel"), NewContactPage::NewKeyConfirmation);
         EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Success));
     }
@@ -182,7 +187,7 @@ TEST_F(ContactPagesTest, NewContactOpensWithAFreshKeyThatEachNewKeyTapReplaces) 
     app.GoTo(Routes::Back);
     auto* second = OpenNewContact();
     ASSERT_NE(second, nullptr);
-    expectKey(KeyEditor(second)->toPlainText());
+    expectKey(KeyEditor(second)->Text());
     EXPECT_EQ(Shown(second, "StatusLabel"), "");
 }
 
@@ -318,7 +323,7 @@ TEST_F(ContactPagesTest, SaveOverAStoredContactAsksAndOnlyAcceptingReplacesIt) {
         EXPECT_EQ(stored->Key.toUtf8(), storedKey.toUtf8());
         EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "aNNA");
         EXPECT_EQ(LineEntry(page, "NoteEntry")->text(), "met again");
-        EXPECT_EQ(KeyEditor(page)->toPlainText(), newKey);
+        EXPECT_EQ(KeyEditor(page)->Text(), newKey);
         EXPECT_EQ(Shown(page, "StatusLabel"), "");
         EXPECT_EQ(alerts.OpenCount(), 0);
         app.GoTo(Routes::Absolute(Routes::Contacts));
@@ -350,7 +355,7 @@ TEST_F(ContactPagesTest, SavingTheStoredKeyAgainAsksNothing) {
 TEST_F(ContactPagesTest, SaveWithALockedVaultShowsTheFailureAndKeepsThePage) {
     auto* page = OpenNewContact();
     ASSERT_NE(page, nullptr);
-    const QString key = KeyEditor(page)->toPlainText();
+    const QString key = KeyEditor(page)->Text();
     keysUsed.append(key);
     TypeInto(LineEntry(page, "NameEntry"), "Bob");
     TypeInto(LineEntry(page, "NoteEntry"), "a note");
@@ -363,7 +368,7 @@ TEST_F(ContactPagesTest, SaveWithALockedVaultShowsTheFailureAndKeepsThePage) {
     EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts/new-contact");
     EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "Bob");
     EXPECT_EQ(LineEntry(page, "NoteEntry")->text(), "a note");
-    EXPECT_EQ(KeyEditor(page)->toPlainText(), key);
+    EXPECT_EQ(KeyEditor(page)->Text(), key);
     ASSERT_TRUE(RunSync(vault->UnlockAsync(VaultPassword)));
     EXPECT_TRUE(vault->GetAll().isEmpty());
 }
@@ -383,13 +388,67 @@ TEST_F(ContactPagesTest, CopyPutsTheKeyFieldOnTheClipboardExactlyAsTyped) {
     const QString typed = QStringLiteral("  first line\nsecond line  ");
     keysUsed.append(typed.trimmed());
     TypeKey(page, typed);
-    ASSERT_EQ(KeyEditor(page)->toPlainText(), typed);
+    ASSERT_EQ(KeyEditor(page)->Text(), typed);
     ClickButton(page, "CopyKeyButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clipboard.Texts.isEmpty(); }));
     EXPECT_EQ(clipboard.Texts, QStringList{typed});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Shown(page, "StatusLabel") == NewContactPage::CopyConfirmation; }));
     EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Success));
+}
+
+// The stored keys by name, from the vault file as the openssl command line decrypts it.
+QMap<QString, QString> KeysInTheVaultFile(const QString& password) {
+    const QByteArray file = ReplaceSteps::VaultFileBytes();
+    const qsizetype magic = VaultService::FileMagic.size();
+    const QByteArray key =
+        OpenSslTool::Pbkdf2Sha256(password.toUtf8(), file.mid(magic, 16), 200000);
+    const auto json =
+        OpenSslTool::AesCbc(false, file.mid(magic + 32), key, file.mid(magic + 16, 16));
+    EXPECT_TRUE(json.has_value());
+    QMap<QString, QString> keys;
+    for (const QJsonValue& contact : QJsonDocument::fromJson(json.value_or("")).array()) {
+        keys.insert(contact["Name"].toString(), contact["Key"].toString());
+    }
+    return keys;
+}
+
+// A key typed or pasted on the new contact page reaches the vault file and the clipboard with
+// every character it has, and the detail page that shows it gives it back the same.
+TEST_F(ContactPagesTest, AKeyKeepsEveryCharacterItWasTypedOrPastedWith) {
+    const struct {
+        const char* Name;
+        void (*Put)(QWidget*, const QString&);
+    } ways[] = {{"typed", &EditorSteps::TypeOver}, {"pasted", &EditorSteps::PasteOver}};
+    QMap<QString, QString> saved;
+    for (const auto& way : ways) {
+        for (const EditorSteps::CharacterCase& item : EditorSteps::Characters) {
+            SCOPED_TRACE(std::string(way.Name) + ", " + item.Case);
+            const QString name = QString::fromLatin1(way.Name) + " " + item.Case;
+            const QString key = "pass" + item.Text + "phrase";
+            keysUsed.append(key);
+            auto* page = OpenNewContact();
+            ASSERT_NE(page, nullptr);
+            TypeInto(LineEntry(page, "NameEntry"), name);
+            way.Put(KeyEditor(page), key);
+            EXPECT_EQ(EditorSteps::CopyAll(KeyEditor(page)), key);
+            ClickButton(page, "CopyKeyButton");
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return Shown(page, "StatusLabel") == NewContactPage::CopyConfirmation; }));
+            EXPECT_EQ(app.Fakes().ClipboardFake->Texts.last(), key);
+            ClickButton(page, "SaveButton");
+            ASSERT_TRUE(app.WaitForLocation("//contacts"));
+            saved.insert(name, key);
+
+            auto* detail = OpenDetail(QString::fromLatin1(QUrl::toPercentEncoding(name)));
+            ASSERT_NE(detail, nullptr);
+            EXPECT_EQ(KeyEditor(detail)->Text(), key);
+            EXPECT_EQ(EditorSteps::CopyAll(KeyEditor(detail)), key);
+            app.GoTo(Routes::Back);
+            ASSERT_TRUE(app.WaitForLocation("//contacts"));
+        }
+    }
+    EXPECT_EQ(KeysInTheVaultFile(VaultPassword), saved);
 }
 
 TEST_F(ContactPagesTest, NewContactSharesTheTrimmedNameAndKeyWithoutStoringThem) {
@@ -410,7 +469,7 @@ TEST_F(ContactPagesTest, NewContactSharesTheTrimmedNameAndKeyWithoutStoringThem)
         app.GoTo(Routes::Back);
         ASSERT_EQ(app.CurrentPage<NewContactPage>(), page);
         EXPECT_EQ(LineEntry(page, "NameEntry")->text(), "  " + AwkwardName + " ");
-        EXPECT_EQ(KeyEditor(page)->toPlainText(), " " + Base64Key + "\n");
+        EXPECT_EQ(KeyEditor(page)->Text(), " " + Base64Key + "\n");
         EXPECT_EQ(Shown(page, "StatusLabel"), "");
         app.GoTo(Routes::Back);
     }
@@ -449,7 +508,7 @@ TEST_F(ContactPagesTest, DetailFindsTheContactIgnoringCaseAndShowsItAsStored) {
     EXPECT_EQ(Shown(page, "NameLabel"), "Anna");
     EXPECT_EQ(Shown(page, "NoteLabel"), "met at work");
     EXPECT_TRUE(Shown(page, "DateLabel").startsWith(ContactDetailPage::DatePrefix));
-    EXPECT_EQ(KeyEditor(page)->toPlainText(), Base64Key);
+    EXPECT_EQ(KeyEditor(page)->Text(), Base64Key);
     EXPECT_TRUE(KeyEditor(page)->isReadOnly());
     EXPECT_EQ(Shown(page, "StatusLabel"), "");
 }
@@ -460,7 +519,7 @@ TEST_F(ContactPagesTest, DetailFindsANameThatNeedsEscaping) {
     auto* page = OpenDetail(QString::fromLatin1(QUrl::toPercentEncoding(AwkwardName)));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Shown(page, "NameLabel"), AwkwardName);
-    EXPECT_EQ(KeyEditor(page)->toPlainText(), "k1");
+    EXPECT_EQ(KeyEditor(page)->Text(), "k1");
 }
 
 TEST_F(ContactPagesTest, DetailHidesAnAbsentOrEmptyNote) {
@@ -542,7 +601,7 @@ TEST_F(ContactPagesTest, DetailWithoutAContactShowsNothingAndItsButtonsDoNothing
         EXPECT_EQ(Label(page, "NameLabel")->text(), "");
         EXPECT_EQ(Label(page, "NoteLabel")->text(), "");
         EXPECT_EQ(Label(page, "DateLabel")->text(), "");
-        EXPECT_EQ(KeyEditor(page)->toPlainText(), "");
+        EXPECT_EQ(KeyEditor(page)->Text(), "");
         const QString location = app.Shell().CurrentLocation();
         for (const char* button :
              {"CopyKeyButton", "SendCardButton", "ShowQrButton", "DeleteButton"}) {

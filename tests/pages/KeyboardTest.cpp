@@ -18,6 +18,7 @@
 #include "services/PinService.h"
 #include "services/VaultService.h"
 #include "toolkit/CameraBarcodeReaderView.h"
+#include "toolkit/LongLineEditor.h"
 #include "toolkit/Window.h"
 
 #include <QAbstractButton>
@@ -25,7 +26,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
 #include <functional>
@@ -525,26 +525,26 @@ TEST_F(KeyboardTest, TabLeavesBothMessageEditorsAndTypesNoTab) {
     ASSERT_NE(page, nullptr);
     for (const char* name : {"InputEditor", "OutputEditor"}) {
         SCOPED_TRACE(name);
-        auto* editor = View<QPlainTextEdit>(page, name);
+        auto* editor = View<LongLineEditor>(page, name);
         editor->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), editor);
-        const QString before = editor->toPlainText();
+        const QString before = editor->Text();
         Press(Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), editor);
         EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
-        EXPECT_EQ(editor->toPlainText(), before);
+        EXPECT_EQ(editor->Text(), before);
         editor->setFocus();
         Press(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_NE(QApplication::focusWidget(), editor);
-        EXPECT_EQ(editor->toPlainText(), before);
+        EXPECT_EQ(editor->Text(), before);
     }
     // The message itself still takes line breaks.
-    auto* input = View<QPlainTextEdit>(page, "InputEditor");
+    auto* input = View<LongLineEditor>(page, "InputEditor");
     input->setFocus();
     TypeKeys("a");
     Press(Qt::Key_Return);
     TypeKeys("b");
-    EXPECT_EQ(input->toPlainText(), "a\nb");
+    EXPECT_EQ(input->Text(), "a\nb");
 }
 
 TEST_F(KeyboardTest, AfterTheVaultLockoutTypedKeysLandNowhere) {
@@ -554,7 +554,7 @@ TEST_F(KeyboardTest, AfterTheVaultLockoutTypedKeysLandNowhere) {
     app.GoTo("//message");
     auto* message = app.CurrentPage<MessagePage>();
     ASSERT_NE(message, nullptr);
-    auto* input = View<QPlainTextEdit>(message, "InputEditor");
+    auto* input = View<LongLineEditor>(message, "InputEditor");
     input->setFocus();
     TypeKeys("draft");
     app.GoTo("//vault-unlock");
@@ -574,8 +574,8 @@ TEST_F(KeyboardTest, AfterTheVaultLockoutTypedKeysLandNowhere) {
     // The user, still typing a password, has not seen the page change.
     TypeKeys("secret7");
     Press(Qt::Key_Return);
-    EXPECT_EQ(input->toPlainText(), "draft");
-    EXPECT_EQ(View<QPlainTextEdit>(message, "OutputEditor")->toPlainText(), "");
+    EXPECT_EQ(input->Text(), "draft");
+    EXPECT_EQ(View<LongLineEditor>(message, "OutputEditor")->Text(), "");
     EXPECT_EQ(QApplication::focusWidget(), message);
     EXPECT_EQ(Location(), "//message");
 }

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "EditorSteps.h"
 #include "FailingClipboard.h"
 #include "FailingPages.h"
 #include "OpenSslTool.h"
@@ -18,7 +19,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
@@ -106,12 +106,7 @@ protected:
         Picker()->setCurrentIndex(index);
     }
 
-    void Type(QPlainTextEdit* editor, const QString& text) {
-        editor->setFocus();
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, text);
-    }
+    void Type(LongLineEditor* editor, const QString& text) { EditorSteps::TypeOver(editor, text); }
 
     // The refresh after a change comes through the main thread's event loop.
     bool WaitForNames(const QStringList& names) {
@@ -158,7 +153,7 @@ TEST_F(MessagePageTest, KeepsTheSelectionByNameAcrossChangesElseSelectsTheLast) 
     // Encryption follows the selection: the text is for Dora's key.
     Type(Input(), "hello");
     ClickButton(page, "EncryptButton");
-    EXPECT_EQ(OpenSslDecrypt(Output()->toPlainText(), KeyOf("Dora")), QByteArray("hello"));
+    EXPECT_EQ(OpenSslDecrypt(Output()->Text(), KeyOf("Dora")), QByteArray("hello"));
 }
 
 TEST_F(MessagePageTest, ASavedNameInAnotherLetterCaseSelectsTheLastContact) {
@@ -197,7 +192,7 @@ TEST_F(MessagePageTest, LockingElsewhereHidesThePickerAndKeepsTheTexts) {
     ASSERT_NE(Open(), nullptr);
     Type(Input(), "meet at noon");
     ClickButton(page, "EncryptButton");
-    const QString encrypted = Output()->toPlainText();
+    const QString encrypted = Output()->Text();
     ASSERT_FALSE(encrypted.isEmpty());
 
     // The change is raised on another thread; the page refreshes on its own.
@@ -210,15 +205,15 @@ TEST_F(MessagePageTest, LockingElsewhereHidesThePickerAndKeepsTheTexts) {
     EXPECT_TRUE(Button(page, "VaultActionButton")->isVisible());
     EXPECT_EQ(Button(page, "VaultActionButton")->text(), MessagePage::UnlockVaultButtonText);
     EXPECT_EQ(Status(), "");
-    EXPECT_EQ(Input()->toPlainText(), "meet at noon");
-    EXPECT_EQ(Output()->toPlainText(), encrypted);
+    EXPECT_EQ(Input()->Text(), "meet at noon");
+    EXPECT_EQ(Output()->Text(), encrypted);
 
     for (const char* button : {"EncryptButton", "DecryptButton"}) {
         SCOPED_TRACE(button);
         ClickButton(page, button);
         EXPECT_EQ(Status(), MessagePage::NoContactText);
-        EXPECT_EQ(Input()->toPlainText(), "meet at noon");
-        EXPECT_EQ(Output()->toPlainText(), encrypted);
+        EXPECT_EQ(Input()->Text(), "meet at noon");
+        EXPECT_EQ(Output()->Text(), encrypted);
     }
 }
 
@@ -321,22 +316,69 @@ TEST_F(MessagePageTest, EncryptsTheMessageExactlyAsTypedForTheSelectedContact) {
         if (item.Typed) {
             Type(Input(), item.Message);
         } else {
-            Input()->setPlainText(item.Message);
+            Input()->SetText(item.Message);
         }
         ClickButton(page, "EncryptButton");
-        const QString first = Output()->toPlainText();
+        const QString first = Output()->Text();
         EXPECT_EQ(Status(),
                   MessagePage::EncryptedPrefix + "Carl" + MessagePage::ConfirmationSuffix);
-        EXPECT_EQ(Input()->toPlainText(), item.Message);
+        EXPECT_EQ(Input()->Text(), item.Message);
         EXPECT_EQ(OpenSslDecrypt(first, KeyOf("Carl")), item.Message.toUtf8());
 
         // A fresh IV each time: another text for the same message, still the same plaintext.
         ClickButton(page, "EncryptButton");
-        const QString second = Output()->toPlainText();
+        const QString second = Output()->Text();
         EXPECT_NE(second, first);
         EXPECT_EQ(OpenSslDecrypt(second, KeyOf("Carl")), item.Message.toUtf8());
         EXPECT_NE(QByteArray::fromBase64(first.toLatin1()).left(16),
                   QByteArray::fromBase64(second.toLatin1()).left(16));
+    }
+}
+
+// However a message reaches the input editor, typed, pasted or put there by a decryption, it
+// is encrypted with every character it has and copied out of the editor so.
+TEST_F(MessagePageTest, EveryCharacterOfAMessageIsEncryptedAndCopiedOutAsItStands) {
+    CreateVault({"Anna"});
+    ASSERT_NE(Open(), nullptr);
+    const QString key = KeyOf("Anna");
+    auto& copied = app.Fakes().ClipboardFake->Texts;
+    enum class Way { Typed, Pasted, Decrypted };
+    const struct {
+        const char* Name;
+        Way How;
+    } ways[] = {{"typed", Way::Typed}, {"pasted", Way::Pasted}, {"decrypted", Way::Decrypted}};
+    for (const auto& way : ways) {
+        for (const EditorSteps::CharacterCase& item : EditorSteps::Characters) {
+            SCOPED_TRACE(std::string(way.Name) + ", " + item.Case);
+            const QString message = "<" + item.Text + ">";
+            switch (way.How) {
+            case Way::Typed:
+                Type(Input(), message);
+                break;
+            case Way::Pasted:
+                EditorSteps::PasteOver(Input(), message);
+                break;
+            case Way::Decrypted:
+                EditorSteps::PasteOver(Input(), OpenSslEncrypt(message, key));
+                break;
+            }
+            if (way.How != Way::Decrypted) {
+                ClickButton(page, "EncryptButton");
+                ASSERT_EQ(Status(),
+                          MessagePage::EncryptedPrefix + "Anna" + MessagePage::ConfirmationSuffix);
+                EXPECT_EQ(OpenSslDecrypt(Output()->Text(), key), message.toUtf8());
+                const qsizetype before = copied.size();
+                ClickButton(page, "CopyButton");
+                ASSERT_TRUE(QTest::qWaitFor([&] { return copied.size() > before; }, 5000));
+                EXPECT_EQ(OpenSslDecrypt(copied.last(), key), message.toUtf8());
+            }
+            // Decrypted, the message is put back into the input editor by the page.
+            ClickButton(page, "DecryptButton");
+            ASSERT_EQ(Status(),
+                      MessagePage::DecryptedPrefix + "Anna" + MessagePage::ConfirmationSuffix);
+            EXPECT_EQ(Input()->Text(), message);
+            EXPECT_EQ(EditorSteps::CopyAll(Input()), message);
+        }
     }
 }
 
@@ -345,18 +387,18 @@ TEST_F(MessagePageTest, BlankInputIsRefusedAndLeavesTheOutput) {
     ASSERT_NE(Open(), nullptr);
     Type(Input(), "first");
     ClickButton(page, "EncryptButton");
-    const QString encrypted = Output()->toPlainText();
+    const QString encrypted = Output()->Text();
     ASSERT_FALSE(encrypted.isEmpty());
     for (const QString& blank : {QString(), QStringLiteral("    "), QStringLiteral(" \n\t ")}) {
         SCOPED_TRACE(blank.toStdString());
-        Input()->setPlainText(blank);
+        Input()->SetText(blank);
         ClickButton(page, "EncryptButton");
         EXPECT_EQ(Status(), MessagePage::EmptyInputText);
-        EXPECT_EQ(Output()->toPlainText(), encrypted);
+        EXPECT_EQ(Output()->Text(), encrypted);
     }
     // Nothing in either editor: nothing to decrypt.
-    Output()->setPlainText("  ");
-    Input()->setPlainText("");
+    Output()->SetText("  ");
+    Input()->SetText("");
     ClickButton(page, "DecryptButton");
     EXPECT_EQ(Status(), MessagePage::NothingToDecryptText);
 }
@@ -366,11 +408,11 @@ TEST_F(MessagePageTest, DecryptsTheOutputAndEmptiesIt) {
     ASSERT_NE(Open(), nullptr);
     Type(Input(), "round trip");
     ClickButton(page, "EncryptButton");
-    ASSERT_FALSE(Output()->toPlainText().isEmpty());
+    ASSERT_FALSE(Output()->Text().isEmpty());
     Type(Input(), "draft that the plaintext replaces");
     ClickButton(page, "DecryptButton");
-    EXPECT_EQ(Input()->toPlainText(), "round trip");
-    EXPECT_EQ(Output()->toPlainText(), "");
+    EXPECT_EQ(Input()->Text(), "round trip");
+    EXPECT_EQ(Output()->Text(), "");
     EXPECT_EQ(Status(), MessagePage::DecryptedPrefix + "Anna" + MessagePage::ConfirmationSuffix);
 
     // No encrypted text is left, so nothing reaches the clipboard.
@@ -385,11 +427,11 @@ TEST_F(MessagePageTest, DecryptsATextPastedIntoTheInputWhenTheOutputIsBlank) {
     Pick("Anna");
     const QString message = QStringLiteral("from the command line \u2713");
     // Pasted with a line break at the end, as messengers often add one.
-    Input()->setPlainText(OpenSslEncrypt(message, KeyOf("Anna")) + "\n");
-    Output()->setPlainText(" ");
+    Input()->SetText(OpenSslEncrypt(message, KeyOf("Anna")) + "\n");
+    Output()->SetText(" ");
     ClickButton(page, "DecryptButton");
-    EXPECT_EQ(Input()->toPlainText(), message);
-    EXPECT_EQ(Output()->toPlainText(), "");
+    EXPECT_EQ(Input()->Text(), message);
+    EXPECT_EQ(Output()->Text(), "");
     EXPECT_EQ(Status(), MessagePage::DecryptedPrefix + "Anna" + MessagePage::ConfirmationSuffix);
 }
 
@@ -409,12 +451,12 @@ TEST_F(MessagePageTest, AFailedDecryptionChangesNeitherEditor) {
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Case);
-        Input()->setPlainText(item.Input);
-        Output()->setPlainText(item.Output);
+        Input()->SetText(item.Input);
+        Output()->SetText(item.Output);
         ClickButton(page, "DecryptButton");
         EXPECT_EQ(Status(), MessagePage::DecryptionFailedText);
-        EXPECT_EQ(Input()->toPlainText(), item.Input);
-        EXPECT_EQ(Output()->toPlainText(), item.Output);
+        EXPECT_EQ(Input()->Text(), item.Input);
+        EXPECT_EQ(Output()->Text(), item.Output);
     }
 }
 
@@ -425,7 +467,7 @@ TEST_F(MessagePageTest, CopiesTheEncryptedText) {
     EXPECT_EQ(Status(), MessagePage::NothingToCopyText);
     Type(Input(), "copy me");
     ClickButton(page, "EncryptButton");
-    const QString encrypted = Output()->toPlainText();
+    const QString encrypted = Output()->Text();
     ClickButton(page, "CopyButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == MessagePage::CopiedText; }, 5000));
     EXPECT_EQ(app.Fakes().ClipboardFake->Texts, QStringList{encrypted});

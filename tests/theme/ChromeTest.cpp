@@ -7,6 +7,7 @@
 #include "services/VaultService.h"
 #include "toolkit/FocusRing.h"
 #include "toolkit/ResourceDictionary.h"
+#include "toolkit/TextEditor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -271,7 +272,7 @@ TEST(ChromeTest, ContextMenusOfEntriesAndEditorsAreDrawnInTheThemesColours) {
         for (QLineEdit* entry : app.Shell().CurrentPage()->findChildren<QLineEdit*>()) {
             inputs.append(entry);
         }
-        for (QPlainTextEdit* editor : app.Shell().CurrentPage()->findChildren<QPlainTextEdit*>()) {
+        for (TextEditor* editor : app.Shell().CurrentPage()->findChildren<TextEditor*>()) {
             inputs.append(editor);
         }
         for (QWidget* input : inputs) {
@@ -281,9 +282,8 @@ TEST(ChromeTest, ContextMenusOfEntriesAndEditorsAreDrawnInTheThemesColours) {
             SCOPED_TRACE(input->objectName().toStdString());
             if (auto* entry = qobject_cast<QLineEdit*>(input)) {
                 entry->setText(QStringLiteral("Ada"));
-            } else if (auto* editor = qobject_cast<QPlainTextEdit*>(input);
-                       editor->toPlainText().isEmpty()) {
-                editor->setPlainText(QStringLiteral("Ada"));
+            } else if (auto* editor = qobject_cast<TextEditor*>(input); editor->Text().isEmpty()) {
+                editor->SetText(QStringLiteral("Ada"));
             }
             QMenu* menu = OpenContextMenu(input);
             ASSERT_NE(menu, nullptr);

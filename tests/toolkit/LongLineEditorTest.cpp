@@ -33,11 +33,12 @@ QString Paragraph(qsizetype length) {
     return text.left(length);
 }
 
-// What the stock editor holds for the text: the answer the cuts must not change.
-QString StockText(const QString& text) {
-    QPlainTextEdit stock;
-    stock.setPlainText(text);
-    return stock.toPlainText();
+// The text as any editor gives it back, each line end as LF: the answer the cuts must not
+// change.
+QString WithLfLineEnds(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 QList<QTextBlock> Blocks(const QPlainTextEdit& editor) {
@@ -77,6 +78,7 @@ TEST(LongLineEditorTest, KeepsEveryTextExactlyWhileCuttingLongLinesIntoRows) {
         {"one character more than a row", Base64Line(Row + 1), 2},
         {"an encrypted text of several rows", Base64Line(5 * Row + 17), 6},
         {"a long paragraph", Paragraph(3 * Row), 0},
+        {"a paragraph as long as any written one", Paragraph(20'000), 1},
         {"short and long lines mixed", "to:\n" + Base64Line(2 * Row + 1) + "\n\nbye\n", 7},
         {"line ends of other systems", "a\r\nb\rc" + Base64Line(Row + 3) + "\r\n", 5},
         {"separators the editor knows",
@@ -89,7 +91,7 @@ TEST(LongLineEditorTest, KeepsEveryTextExactlyWhileCuttingLongLinesIntoRows) {
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Case);
         editor.SetText(item.Text);
-        EXPECT_EQ(editor.Text(), StockText(item.Text));
+        EXPECT_EQ(editor.Text(), WithLfLineEnds(item.Text));
         EXPECT_LE(LongestBlock(editor), Row);
         if (item.Blocks > 0) {
             EXPECT_EQ(editor.document()->blockCount(), item.Blocks);

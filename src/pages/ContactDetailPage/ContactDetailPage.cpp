@@ -59,7 +59,7 @@ void ContactDetailPage::OnAppearing() {
     ui->NoteLabel->setText(note);
     ui->NoteLabel->setVisible(!note.isEmpty());
     ui->DateLabel->setText(DatePrefix + _contact->CreatedAt.ToLocalText(SharedTexts::DateFormat));
-    ui->KeyEditor->setPlainText(_contact->Key);
+    ui->KeyEditor->SetText(_contact->Key);
 }
 
 QCoro::Task<> ContactDetailPage::OnCopyKeyClicked() {

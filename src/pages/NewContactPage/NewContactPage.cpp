@@ -53,20 +53,20 @@ NewContactPage::NewContactPage(std::shared_ptr<VaultService> vault)
     // Return in the name and note entries runs nothing: saving at once would store the
     // generated key before the shared one is pasted.
     _vault = std::move(vault);
-    ui->KeyEditor->setPlainText(VaultService::GenerateKey());
+    ui->KeyEditor->SetText(VaultService::GenerateKey());
 }
 
 NewContactPage::~NewContactPage() = default;
 
 void NewContactPage::OnNewKeyClicked() {
-    ui->KeyEditor->setPlainText(VaultService::GenerateKey());
+    ui->KeyEditor->SetText(VaultService::GenerateKey());
     ShowStatus(NewKeyConfirmation, false);
 }
 
 QCoro::Task<> NewContactPage::OnCopyKeyClicked() {
     QPointer<NewContactPage> self(this);
     const PageActions actions = _actions;
-    const QString key = ui->KeyEditor->toPlainText();
+    const QString key = ui->KeyEditor->Text();
     if (key.trimmed().isEmpty()) {
         co_return;
     }
@@ -78,7 +78,7 @@ QCoro::Task<> NewContactPage::OnCopyKeyClicked() {
 
 QCoro::Task<> NewContactPage::OnSaveClicked() {
     const QString name = ui->NameEntry->text().trimmed();
-    const QString key = ui->KeyEditor->toPlainText().trimmed();
+    const QString key = ui->KeyEditor->Text().trimmed();
     if (name.isEmpty()) {
         ShowStatus(NameMissingMessage, true);
         co_return;
@@ -126,7 +126,7 @@ QCoro::Task<> NewContactPage::ShareAsync(QString route) {
 
 bool NewContactPage::TryGetInputs(QString& name, QString& key) {
     name = ui->NameEntry->text().trimmed();
-    key = ui->KeyEditor->toPlainText().trimmed();
+    key = ui->KeyEditor->Text().trimmed();
     if (name.isEmpty() || key.isEmpty()) {
         ShowStatus(MissingInputMessage, true);
         return false;
