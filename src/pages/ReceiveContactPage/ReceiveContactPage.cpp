@@ -67,7 +67,7 @@ QCoro::Task<> ReceiveContactPage::AppearingAsync() {
     if (const std::optional<QString> unavailable =
             ExchangeUnavailableText(*exchange, NotEnabledText)) {
         ShowStatus(*unavailable, true);
-        StopWaiting();
+        ui->BusyIndicator->SetIsRunning(false);
         co_return;
     }
     // A transport may call back after the page is gone; the callbacks then do nothing.
@@ -97,7 +97,7 @@ QCoro::Task<> ReceiveContactPage::AppearingAsync() {
     }
     if (self) {
         _actions.ShowFailure(failure);
-        StopWaiting();
+        ui->BusyIndicator->SetIsRunning(false);
     }
 }
 
@@ -130,10 +130,4 @@ QCoro::Task<> ReceiveContactPage::OnCancelClicked() {
 
 void ReceiveContactPage::ShowStatus(const QString& message, bool isError) {
     _actions.ShowStatus(message, isError ? StatusTone::Error : StatusTone::Success);
-}
-
-void ReceiveContactPage::StopWaiting() {
-    ui->BusyIndicator->SetIsRunning(false);
-    // Stopped: the instruction to wait with the devices close no longer holds.
-    ui->ExplanationLabel->hide();
 }

@@ -59,14 +59,14 @@ QCoro::Task<> SendContactPage::AppearingAsync() {
     if (const std::optional<QString> unavailable =
             ExchangeUnavailableText(*exchange, NotEnabledText)) {
         _actions.ShowStatus(*unavailable, StatusTone::Error);
-        StopWaiting();
+        ui->BusyIndicator->SetIsRunning(false);
         co_return;
     }
     const QString name = Routes::QueryValue(_contactName);
     const QString key = Routes::QueryValue(_contactKey);
     if (name.isEmpty() || key.isEmpty()) {
         _actions.ShowStatus(MissingCardText, StatusTone::Error);
-        StopWaiting();
+        ui->BusyIndicator->SetIsRunning(false);
         co_return;
     }
     ui->NameLabel->setText(SharedTexts::CardNamePrefix + name);
@@ -85,7 +85,7 @@ QCoro::Task<> SendContactPage::AppearingAsync() {
     }
     if (self) {
         _actions.ShowFailure(failure);
-        StopWaiting();
+        ui->BusyIndicator->SetIsRunning(false);
     }
 }
 
@@ -95,10 +95,4 @@ QCoro::Task<> SendContactPage::OnCancelClicked() {
     if (!co_await _actions.GoToAsync(Routes::Back) && self) {
         ui->BusyIndicator->SetIsRunning(false);
     }
-}
-
-void SendContactPage::StopWaiting() {
-    ui->BusyIndicator->SetIsRunning(false);
-    // Stopped: the instruction to wait with the devices close no longer holds.
-    ui->ExplanationLabel->hide();
 }
