@@ -7,8 +7,6 @@
 #include "services/VaultService.h"
 #include "ui_CreatePasswordPage.h"
 
-#include <QPointer>
-
 const QString CreatePasswordPage::TitleText = SharedTexts::CreateVaultText;
 const QString CreatePasswordPage::ExplanationText =
     QStringLiteral("Choose a password for the vault that keeps your contacts on this device. "
@@ -54,26 +52,11 @@ void CreatePasswordPage::OnDisappearing() {
 }
 
 QCoro::Task<> CreatePasswordPage::OnSubmitClicked() {
-    QPointer<CreatePasswordPage> self(this);
-    const PageActions actions = _actions;
-    const std::optional<QString> password = _steps->Submit();
-    if (!password) {
-        co_return;
-    }
     // The vault's and the shell's messages never carry the password.
-    if (!co_await actions.TryAsync(_vault->CreateAsync(*password))) {
-        if (self) {
-            Reset();
-        }
-        co_return;
-    }
-    if (!self) {
-        co_return;
-    }
-    _steps->DropFirst();
-    if (!co_await actions.GoToAsync(Routes::Absolute(Routes::Contacts)) && self) {
-        Reset();
-    }
+    const std::shared_ptr<VaultService> vault = _vault;
+    return _steps->SubmitAsync(
+        _actions, [vault](const QString& password) { return vault->CreateAsync(password); },
+        Routes::Absolute(Routes::Contacts));
 }
 
 void CreatePasswordPage::Reset() {

@@ -8,8 +8,6 @@
 #include "services/PinService.h"
 #include "ui_SetupPinPage.h"
 
-#include <QPointer>
-
 const QString SetupPinPage::TitleText = QStringLiteral("Set up PIN");
 const QString SetupPinPage::SymbolText = QStringLiteral("\U0001F511");
 const QString SetupPinPage::ExplanationText =
@@ -57,25 +55,10 @@ void SetupPinPage::OnDisappearing() {
 }
 
 QCoro::Task<> SetupPinPage::OnSubmitClicked() {
-    QPointer<SetupPinPage> self(this);
-    const PageActions actions = _actions;
-    const std::optional<QString> pin = _steps->Submit();
-    if (!pin) {
-        co_return;
-    }
-    if (!co_await actions.TryAsync(_pinService->SetPinAsync(*pin))) {
-        if (self) {
-            Reset();
-        }
-        co_return;
-    }
-    if (!self) {
-        co_return;
-    }
-    _steps->DropFirst();
-    if (!co_await actions.GoToAsync(Routes::Absolute(Routes::Message)) && self) {
-        Reset();
-    }
+    const std::shared_ptr<PinService> pinService = _pinService;
+    return _steps->SubmitAsync(
+        _actions, [pinService](const QString& pin) { return pinService->SetPinAsync(pin); },
+        Routes::Absolute(Routes::Message));
 }
 
 void SetupPinPage::ShowError(const QString& message) {
