@@ -5,6 +5,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/ConnectHandler.h"
 #include "ui_CreatePasswordPage.h"
 
 const QString CreatePasswordPage::TitleText = SharedTexts::CreateVaultText;
@@ -34,7 +35,8 @@ CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
     ui->SecretEntry->setProperty(SharedTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->SubmitButton->setText(InitialButtonText);
     // The return key of the entry runs nothing on this page.
-    connect(ui->SubmitButton, &QPushButton::clicked, this, &CreatePasswordPage::OnSubmitClicked);
+    ConnectHandler(ui->SubmitButton, &QPushButton::clicked, this,
+                   &CreatePasswordPage::OnSubmitClicked);
     _steps.emplace(_firstPassword, _confirming,
                    TwoStepEntry::Views{ui->PromptLabel, ui->SecretEntry, ui->SubmitButton},
                    TwoStepTexts{InitialPromptText, ConfirmPromptText, InitialButtonText,

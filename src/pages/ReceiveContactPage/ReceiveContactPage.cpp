@@ -7,6 +7,7 @@
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
 #include "services/VaultService.h"
+#include "toolkit/ConnectHandler.h"
 #include "toolkit/StartDetached.h"
 #include "ui_ReceiveContactPage.h"
 
@@ -44,8 +45,9 @@ ReceiveContactPage::ReceiveContactPage(std::shared_ptr<IContactExchange> exchang
     ui->NameCaptionLabel->setText(SharedTexts::NameCaption);
     ui->SaveButton->setText(SharedTexts::SaveCardText);
     ui->CancelButton->setText(SharedTexts::CancelText);
-    connect(ui->SaveButton, &QPushButton::clicked, this, &ReceiveContactPage::OnSaveClicked);
-    connect(ui->CancelButton, &QPushButton::clicked, this, &ReceiveContactPage::OnCancelClicked);
+    ConnectHandler(ui->SaveButton, &QPushButton::clicked, this, &ReceiveContactPage::OnSaveClicked);
+    ConnectHandler(ui->CancelButton, &QPushButton::clicked, this,
+                   &ReceiveContactPage::OnCancelClicked);
     SetCancelButton(ui->CancelButton);
     _exchange = std::move(exchange);
     _vault = std::move(vault);

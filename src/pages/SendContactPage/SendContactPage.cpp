@@ -6,6 +6,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
+#include "toolkit/ConnectHandler.h"
 #include "toolkit/StartDetached.h"
 #include "ui_SendContactPage.h"
 
@@ -38,7 +39,8 @@ SendContactPage::SendContactPage(std::shared_ptr<IContactExchange> exchange)
     _actions.ShowStatus(InitialStatusText);
     ui->ExplanationLabel->setText(ExplanationText);
     ui->CancelButton->setText(SharedTexts::CancelText);
-    connect(ui->CancelButton, &QPushButton::clicked, this, &SendContactPage::OnCancelClicked);
+    ConnectHandler(ui->CancelButton, &QPushButton::clicked, this,
+                   &SendContactPage::OnCancelClicked);
     SetCancelButton(ui->CancelButton);
     _exchange = std::move(exchange);
 }

@@ -6,6 +6,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/PinService.h"
+#include "toolkit/ConnectHandler.h"
 #include "ui_SetupPinPage.h"
 
 const QString SetupPinPage::TitleText = QStringLiteral("Set up PIN");
@@ -36,7 +37,7 @@ SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
     ui->SubmitButton->setText(InitialButtonText);
 
     // The return key of the entry runs nothing on this page.
-    connect(ui->SubmitButton, &QPushButton::clicked, this, &SetupPinPage::OnSubmitClicked);
+    ConnectHandler(ui->SubmitButton, &QPushButton::clicked, this, &SetupPinPage::OnSubmitClicked);
     _steps.emplace(_firstPin, _confirming,
                    TwoStepEntry::Views{ui->PromptLabel, ui->SecretEntry, ui->SubmitButton},
                    TwoStepTexts{InitialPrompt, ConfirmPrompt, InitialButtonText, ConfirmButtonText,
