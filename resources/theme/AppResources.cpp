@@ -159,6 +159,11 @@ DesktopChrome Chrome(const ResourceDictionary& resources) {
     chrome.MenuDisabledText = color("AppTextMuted");
     chrome.TextSelection = color("AppButtonSecondary");
     chrome.TextSelectionText = color("AppText");
+    // The status tones, each readable on the page and on a card.
+    chrome.StatusNormal = color("AppTextMuted");
+    chrome.StatusSuccess = MakeColor(Color::FromRgb(0x00, 0xC8, 0x53));
+    chrome.StatusNotice = MakeColor(Color::FromRgb(0xFF, 0xC8, 0x57));
+    chrome.StatusError = MakeColor(Color::FromRgb(0xFF, 0x6B, 0x6B));
     return chrome;
 }
 } // namespace

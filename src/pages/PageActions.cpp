@@ -12,9 +12,6 @@
 #include <utility>
 
 namespace {
-// The status label's property that its form's style sheet selects the tone's colour by.
-constexpr const char* ToneProperty = "tone";
-
 // Shown in an alert, detached: the coroutine that failed has ended.
 QCoro::Task<> ShowFailureAlertAsync(QPointer<ContentPage> page, QString message) {
     if (!page) {
@@ -52,12 +49,9 @@ void PageActions::ShowStatus(const QString& text, StatusTone tone) const {
     if (!_statusLabel) {
         return;
     }
-    const char* name = tone == StatusTone::Success  ? "success"
-                       : tone == StatusTone::Notice ? "notice"
-                       : tone == StatusTone::Error  ? "error"
-                                                    : "normal";
-    if (_statusLabel->property(ToneProperty).toString() != QLatin1String(name)) {
-        _statusLabel->setProperty(ToneProperty, QLatin1String(name));
+    const QLatin1String name = StatusTones::Name(tone);
+    if (_statusLabel->property(StatusTones::ToneProperty).toString() != name) {
+        _statusLabel->setProperty(StatusTones::ToneProperty, name);
         // A style sheet reads a property only when the widget is polished again.
         _statusLabel->style()->unpolish(_statusLabel);
         _statusLabel->style()->polish(_statusLabel);

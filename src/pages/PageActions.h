@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/AlertPresenter.h"
+#include "toolkit/StatusTone.h"
 
 #include <QCoroTask>
 #include <QLabel>
@@ -11,10 +12,6 @@
 
 class ContentPage;
 class VaultService;
-
-// The tone of a status line: what the user should make of the text. The label carries it as
-// its "tone" property; the form's style sheet gives each tone its colour.
-enum class StatusTone { Normal, Success, Notice, Error };
 
 // What every page does the same way: shows its status line, navigates, copies, and shows a
 // failure (after the failure prefix on the status line, or in a one-button alert on a page

@@ -15,6 +15,6 @@ inline const QString InputFrameStroke = QStringLiteral("#2A6B2A");
 // Placeholders, and the dates of the contact list.
 inline const QString Muted = QStringLiteral("#7A9A7A");
 // The current row of the contact list and the tab bar (the status lines' success colour,
-// which their forms' style sheets give).
+// which the application's sheet gives).
 inline const QString Success = QStringLiteral("#00C853");
 } // namespace PageColors

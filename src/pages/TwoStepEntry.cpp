@@ -1,5 +1,8 @@
 #include "pages/TwoStepEntry.h"
 
+#include "pages/PageActions.h"
+#include "toolkit/ContentPage.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +45,28 @@ std::optional<QString> TwoStepEntry::Submit() {
         return std::nullopt;
     }
     return secret;
+}
+
+QCoro::Task<> TwoStepEntry::SubmitAsync(PageActions actions,
+                                        std::function<QCoro::Task<>(const QString&)> store,
+                                        QString address) {
+    const std::optional<QString> secret = Submit();
+    if (!secret) {
+        co_return;
+    }
+    if (!co_await actions.TryAsync(store(*secret))) {
+        if (actions.Page()) {
+            Reset();
+        }
+        co_return;
+    }
+    if (!actions.Page()) {
+        co_return;
+    }
+    DropFirst();
+    if (!co_await actions.GoToAsync(address) && actions.Page()) {
+        Reset();
+    }
 }
 
 void TwoStepEntry::Reset() {

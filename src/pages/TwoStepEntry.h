@@ -2,10 +2,12 @@
 
 #include "core/SecretBytes.h"
 
+#include <QCoroTask>
 #include <QString>
 #include <functional>
 #include <optional>
 
+class PageActions;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,12 @@ public:
     TwoStepEntry(SecretBytes& first, bool& confirming, Views views, TwoStepTexts texts,
                  TwoStepErrorLine errorLine);
 
+    // The submit button's whole work: takes the next step (Submit) and, once the secret is
+    // confirmed, stores it and goes to the address. A failure of either is shown through the
+    // actions and starts the entry over. Stops touching the steps once the actions' page is
+    // gone, which takes them with it.
+    QCoro::Task<> SubmitAsync(PageActions actions,
+                              std::function<QCoro::Task<>(const QString&)> store, QString address);
     // Takes the entry's text, trimmed, as the next step. Answers the secret once the
     // confirmation equals the first entry; otherwise none, after showing the length or the
     // mismatch message (and starting over), or after moving to the confirmation. The entry

@@ -3,9 +3,9 @@
 #include "toolkit/Color.h"
 
 // The colours of what a desktop adds around the pages and what no control style reaches:
-// alerts, scroll bars, the list of a drop-down, context menus, tooltips, selected text and the
-// keyboard focus mark. A theme that
-// leaves them unset gets the platform's look.
+// alerts, scroll bars, the list of a drop-down, context menus, tooltips, selected text, the
+// keyboard focus mark and the tones of a status line (StatusTone). A theme that leaves them
+// unset gets the platform's look.
 struct DesktopChrome {
     ColorRef AlertBackground;
     ColorRef AlertText;
@@ -27,4 +27,8 @@ struct DesktopChrome {
     ColorRef MenuDisabledText; // an item that cannot be chosen now
     ColorRef TextSelection;    // selected text in an entry or an editor
     ColorRef TextSelectionText;
+    ColorRef StatusNormal;
+    ColorRef StatusSuccess;
+    ColorRef StatusNotice;
+    ColorRef StatusError;
 };

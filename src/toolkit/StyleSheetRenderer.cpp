@@ -4,6 +4,7 @@
 #include "toolkit/FocusRing.h"
 #include "toolkit/FontAliases.h"
 #include "toolkit/PlainToolTips.h"
+#include "toolkit/StatusTone.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -474,6 +475,17 @@ QString RenderChrome(const DesktopChrome& chrome) {
     rule(QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit"),
          {{"selection-background-color", chrome.TextSelection},
           {"selection-color", chrome.TextSelectionText}});
+
+    // A status line in the colour of its tone, on whichever page shows it; a form that colours
+    // its line itself keeps its own colour.
+    for (const auto& [tone, color] : {std::pair{StatusTone::Normal, chrome.StatusNormal},
+                                      std::pair{StatusTone::Success, chrome.StatusSuccess},
+                                      std::pair{StatusTone::Notice, chrome.StatusNotice},
+                                      std::pair{StatusTone::Error, chrome.StatusError}}) {
+        rule(QStringLiteral("QLabel[%1=\"%2\"]")
+                 .arg(QLatin1String(StatusTones::ToneProperty), StatusTones::Name(tone)),
+             {{"color", color}});
+    }
 
     // The ring replaces the platform's focus band, which reads as a drawing fault on the
     // theme's buttons.

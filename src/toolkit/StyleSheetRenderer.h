@@ -44,8 +44,9 @@ StyleRef EffectiveImplicitStyle(const ResourceDictionary& resources, ControlType
                                 bool derived = false);
 
 // The rules of the desktop's chrome (DesktopChrome): alerts (QMessageBox, whose destructive
-// accept button carries AlertPresenter::DestructiveProperty), scroll bars, a drop-down's list
-// and the focus ring (QFocusFrame, which replaces the platform's focus band on buttons).
+// accept button carries AlertPresenter::DestructiveProperty), scroll bars, a drop-down's list,
+// the focus ring (QFocusFrame, which replaces the platform's focus band on buttons) and the
+// tones of a status line (a QLabel by its StatusTones::ToneProperty).
 QString RenderChrome(const DesktopChrome& chrome);
 
 // The styles' sheet, followed by the chrome's rules when the resources have a chrome.

@@ -155,24 +155,32 @@ TEST_F(ExchangePagesTest, AnUnusableTransportStopsEitherPageBeforeAnythingStarts
     }
 }
 
-// A page that cannot start says why and nothing else: the instruction to keep the page open
-// with the devices close is shown only while the page sends or waits.
-TEST_F(ExchangePagesTest, APageThatCannotStartShowsOnlyWhyAndNoInstructionToWait) {
+// A page that cannot start says why in its status line and stops its indicator; the rest of
+// the page, its explanation included, stays as it was.
+TEST_F(ExchangePagesTest, APageThatCannotStartStopsOnlyItsIndicator) {
     Start();
     const struct {
         const char* Case;
         QString Address;
         bool Supported;
         bool Enabled;
-        bool Instructed;
+        bool Spins;
+        QString Explanation;
     } cases[] = {
-        {"send, not supported", SendAddress("Anna", KeyA), false, true, false},
-        {"send, switched off", SendAddress("Anna", KeyA), true, false, false},
-        {"send, no card", SendAddress("", KeyA), true, true, false},
-        {"send, usable", SendAddress("Anna", KeyA), true, true, true},
-        {"receive, not supported", "receive-contact", false, true, false},
-        {"receive, switched off", "receive-contact", true, false, false},
-        {"receive, usable", "receive-contact", true, true, true},
+        {"send, not supported", SendAddress("Anna", KeyA), false, true, false,
+         SendContactPage::ExplanationText},
+        {"send, switched off", SendAddress("Anna", KeyA), true, false, false,
+         SendContactPage::ExplanationText},
+        {"send, no card", SendAddress("", KeyA), true, true, false,
+         SendContactPage::ExplanationText},
+        {"send, usable", SendAddress("Anna", KeyA), true, true, true,
+         SendContactPage::ExplanationText},
+        {"receive, not supported", "receive-contact", false, true, false,
+         ReceiveContactPage::ExplanationText},
+        {"receive, switched off", "receive-contact", true, false, false,
+         ReceiveContactPage::ExplanationText},
+        {"receive, usable", "receive-contact", true, true, true,
+         ReceiveContactPage::ExplanationText},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Case);
@@ -180,8 +188,8 @@ TEST_F(ExchangePagesTest, APageThatCannotStartShowsOnlyWhyAndNoInstructionToWait
         exchange->Enabled = item.Enabled;
         QWidget* page = Open(item.Address);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(Spinning(page), item.Instructed);
-        EXPECT_EQ(!Shown(page, "ExplanationLabel").isEmpty(), item.Instructed);
+        EXPECT_EQ(Spinning(page), item.Spins);
+        EXPECT_EQ(Shown(page, "ExplanationLabel"), item.Explanation);
         app.GoTo("//contacts");
     }
 }

@@ -7,6 +7,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/UpdateService.h"
+#include "toolkit/ConnectHandler.h"
 #include "ui_AboutPage.h"
 
 #include <QPointer>
@@ -82,8 +83,9 @@ AboutPage::AboutPage() : ui(std::make_unique<Ui::AboutPage>()) {
     // Read once: the label is not updated afterwards.
     ui->VersionLabel->setText(VersionPrefix + AppInfo::VersionString() + BuildConnector +
                               AppInfo::BuildString() + VersionSuffix);
-    connect(ui->CheckUpdateButton, &QPushButton::clicked, this, &AboutPage::OnCheckUpdateClicked);
-    connect(ui->BackButton, &QPushButton::clicked, this, &AboutPage::OnBackClicked);
+    ConnectHandler(ui->CheckUpdateButton, &QPushButton::clicked, this,
+                   &AboutPage::OnCheckUpdateClicked);
+    ConnectHandler(ui->BackButton, &QPushButton::clicked, this, &AboutPage::OnBackClicked);
     SetCancelButton(ui->BackButton);
 }
 

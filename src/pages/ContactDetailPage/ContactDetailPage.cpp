@@ -7,6 +7,7 @@
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/ConnectHandler.h"
 #include "ui_ContactDetailPage.h"
 
 #include <QColor>
@@ -36,10 +37,14 @@ ContactDetailPage::ContactDetailPage(std::shared_ptr<VaultService> vault)
     ui->SendCardButton->setText(SharedTexts::SendCardText);
     ui->ShowQrButton->setText(SharedTexts::ShowQrText);
     ui->DeleteButton->setText(DeleteText);
-    connect(ui->CopyKeyButton, &QPushButton::clicked, this, &ContactDetailPage::OnCopyKeyClicked);
-    connect(ui->SendCardButton, &QPushButton::clicked, this, &ContactDetailPage::OnSendCardClicked);
-    connect(ui->ShowQrButton, &QPushButton::clicked, this, &ContactDetailPage::OnShowQrClicked);
-    connect(ui->DeleteButton, &QPushButton::clicked, this, &ContactDetailPage::OnDeleteClicked);
+    ConnectHandler(ui->CopyKeyButton, &QPushButton::clicked, this,
+                   &ContactDetailPage::OnCopyKeyClicked);
+    ConnectHandler(ui->SendCardButton, &QPushButton::clicked, this,
+                   &ContactDetailPage::OnSendCardClicked);
+    ConnectHandler(ui->ShowQrButton, &QPushButton::clicked, this,
+                   &ContactDetailPage::OnShowQrClicked);
+    ConnectHandler(ui->DeleteButton, &QPushButton::clicked, this,
+                   &ContactDetailPage::OnDeleteClicked);
     _vault = std::move(vault);
 }
 

@@ -7,6 +7,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/ConnectHandler.h"
 #include "toolkit/StartDetached.h"
 #include "ui_ContactListPage.h"
 
@@ -40,17 +41,18 @@ ContactListPage::ContactListPage(std::shared_ptr<VaultService> vault)
     ui->ContactsView->setItemDelegate(
         new ContactRowDelegate(_items, RowDateFormat, SharedTexts::VaultSymbol, ui->ContactsView));
     ui->ContactsView->setModel(_items);
-    connect(ui->ContactsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ContactListPage::OnSelectionChanged);
+    ConnectHandler(ui->ContactsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                   &ContactListPage::OnSelectionChanged);
     connect(_items, &ContactCollection::modelReset, this, &ContactListPage::UpdateEmptyView);
     connect(_items, &ContactCollection::rowsInserted, this, &ContactListPage::UpdateEmptyView);
-    connect(ui->AddContactButton, &QPushButton::clicked, this,
-            &ContactListPage::OnAddContactClicked);
-    connect(ui->ScanButton, &QPushButton::clicked, this, &ContactListPage::OnScanClicked);
-    connect(ui->ReceiveButton, &QPushButton::clicked, this, &ContactListPage::OnReceiveClicked);
-    connect(ui->MessagesButton, &QPushButton::clicked, this,
-            &ContactListPage::OnShowMessagesClicked);
-    connect(ui->LockButton, &QPushButton::clicked, this, &ContactListPage::OnLockClicked);
+    ConnectHandler(ui->AddContactButton, &QPushButton::clicked, this,
+                   &ContactListPage::OnAddContactClicked);
+    ConnectHandler(ui->ScanButton, &QPushButton::clicked, this, &ContactListPage::OnScanClicked);
+    ConnectHandler(ui->ReceiveButton, &QPushButton::clicked, this,
+                   &ContactListPage::OnReceiveClicked);
+    ConnectHandler(ui->MessagesButton, &QPushButton::clicked, this,
+                   &ContactListPage::OnShowMessagesClicked);
+    ConnectHandler(ui->LockButton, &QPushButton::clicked, this, &ContactListPage::OnLockClicked);
     UpdateEmptyView();
     _vault = std::move(vault);
     // Direct: the handler runs on the raising thread and only hands the load to the main one.

@@ -5,6 +5,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/QrImageService.h"
+#include "toolkit/ConnectHandler.h"
 #include "ui_ContactQrPage.h"
 
 #include <QEvent>
@@ -29,7 +30,7 @@ ContactQrPage::ContactQrPage() : ui(std::make_unique<Ui::ContactQrPage>()) {
     ui->HeadingLabel->setText(HeadingText);
     ui->HintLabel->setText(HintText);
     ui->BackButton->setText(SharedTexts::BackText);
-    connect(ui->BackButton, &QPushButton::clicked, this, &ContactQrPage::OnBackClicked);
+    ConnectHandler(ui->BackButton, &QPushButton::clicked, this, &ContactQrPage::OnBackClicked);
     SetCancelButton(ui->BackButton);
     // The scroll view's width, not the content's, so that a larger code cannot feed back.
     ui->ContentScroll->installEventFilter(this);

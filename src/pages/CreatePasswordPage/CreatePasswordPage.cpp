@@ -5,9 +5,8 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/ConnectHandler.h"
 #include "ui_CreatePasswordPage.h"
-
-#include <QPointer>
 
 const QString CreatePasswordPage::TitleText = SharedTexts::CreateVaultText;
 const QString CreatePasswordPage::ExplanationText =
@@ -36,7 +35,8 @@ CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
     ui->SecretEntry->setProperty(SharedTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->SubmitButton->setText(InitialButtonText);
     // The return key of the entry runs nothing on this page.
-    connect(ui->SubmitButton, &QPushButton::clicked, this, &CreatePasswordPage::OnSubmitClicked);
+    ConnectHandler(ui->SubmitButton, &QPushButton::clicked, this,
+                   &CreatePasswordPage::OnSubmitClicked);
     _steps.emplace(_firstPassword, _confirming,
                    TwoStepEntry::Views{ui->PromptLabel, ui->SecretEntry, ui->SubmitButton},
                    TwoStepTexts{InitialPromptText, ConfirmPromptText, InitialButtonText,
@@ -54,26 +54,11 @@ void CreatePasswordPage::OnDisappearing() {
 }
 
 QCoro::Task<> CreatePasswordPage::OnSubmitClicked() {
-    QPointer<CreatePasswordPage> self(this);
-    const PageActions actions = _actions;
-    const std::optional<QString> password = _steps->Submit();
-    if (!password) {
-        co_return;
-    }
     // The vault's and the shell's messages never carry the password.
-    if (!co_await actions.TryAsync(_vault->CreateAsync(*password))) {
-        if (self) {
-            Reset();
-        }
-        co_return;
-    }
-    if (!self) {
-        co_return;
-    }
-    _steps->DropFirst();
-    if (!co_await actions.GoToAsync(Routes::Absolute(Routes::Contacts)) && self) {
-        Reset();
-    }
+    const std::shared_ptr<VaultService> vault = _vault;
+    return _steps->SubmitAsync(
+        _actions, [vault](const QString& password) { return vault->CreateAsync(password); },
+        Routes::Absolute(Routes::Contacts));
 }
 
 void CreatePasswordPage::Reset() {

@@ -6,6 +6,7 @@
 #include "pages/SharedTexts.h"
 #include "services/TextCipherService.h"
 #include "services/VaultService.h"
+#include "toolkit/ConnectHandler.h"
 #include "ui_MessagePage.h"
 
 #include <QPalette>
@@ -78,14 +79,16 @@ MessagePage::MessagePage(std::shared_ptr<TextCipherService> cipher,
     ui->OutputCaptionLabel->setText(OutputCaption);
     ui->CopyButton->setText(CopyText);
 
-    connect(ui->HeaderButton, &QPushButton::clicked, this, &MessagePage::OnHeaderButtonClicked);
+    ConnectHandler(ui->HeaderButton, &QPushButton::clicked, this,
+                   &MessagePage::OnHeaderButtonClicked);
     connect(ui->ContactPicker, &QComboBox::currentIndexChanged, this,
             &MessagePage::OnContactSelected);
-    connect(ui->VaultActionButton, &QPushButton::clicked, this, &MessagePage::OnVaultActionClicked);
-    connect(ui->LinkButton, &QPushButton::clicked, this, &MessagePage::OnLinkButtonClicked);
+    ConnectHandler(ui->VaultActionButton, &QPushButton::clicked, this,
+                   &MessagePage::OnVaultActionClicked);
+    ConnectHandler(ui->LinkButton, &QPushButton::clicked, this, &MessagePage::OnLinkButtonClicked);
     connect(ui->EncryptButton, &QPushButton::clicked, this, &MessagePage::OnEncryptClicked);
     connect(ui->DecryptButton, &QPushButton::clicked, this, &MessagePage::OnDecryptClicked);
-    connect(ui->CopyButton, &QPushButton::clicked, this, &MessagePage::OnCopyClicked);
+    ConnectHandler(ui->CopyButton, &QPushButton::clicked, this, &MessagePage::OnCopyClicked);
 
     _cipher = std::move(cipher);
     _vault = std::move(vault);

@@ -8,6 +8,7 @@
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/ConnectHandler.h"
 #include "ui_NewContactPage.h"
 
 #include <QColor>
@@ -46,10 +47,12 @@ NewContactPage::NewContactPage(std::shared_ptr<VaultService> vault)
     ui->SendCardButton->setText(SharedTexts::SendCardText);
     ui->ShowQrButton->setText(SharedTexts::ShowQrText);
     connect(ui->NewKeyButton, &QPushButton::clicked, this, &NewContactPage::OnNewKeyClicked);
-    connect(ui->CopyKeyButton, &QPushButton::clicked, this, &NewContactPage::OnCopyKeyClicked);
-    connect(ui->SaveButton, &QPushButton::clicked, this, &NewContactPage::OnSaveClicked);
-    connect(ui->SendCardButton, &QPushButton::clicked, this, &NewContactPage::OnSendCardClicked);
-    connect(ui->ShowQrButton, &QPushButton::clicked, this, &NewContactPage::OnShowQrClicked);
+    ConnectHandler(ui->CopyKeyButton, &QPushButton::clicked, this,
+                   &NewContactPage::OnCopyKeyClicked);
+    ConnectHandler(ui->SaveButton, &QPushButton::clicked, this, &NewContactPage::OnSaveClicked);
+    ConnectHandler(ui->SendCardButton, &QPushButton::clicked, this,
+                   &NewContactPage::OnSendCardClicked);
+    ConnectHandler(ui->ShowQrButton, &QPushButton::clicked, this, &NewContactPage::OnShowQrClicked);
     // Return in the name and note entries runs nothing: saving at once would store the
     // generated key before the shared one is pasted.
     _vault = std::move(vault);

@@ -7,6 +7,7 @@
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
 #include "services/VaultService.h"
+#include "toolkit/ConnectHandler.h"
 #include "toolkit/StartDetached.h"
 #include "ui_ReceiveContactPage.h"
 
@@ -44,8 +45,9 @@ ReceiveContactPage::ReceiveContactPage(std::shared_ptr<IContactExchange> exchang
     ui->NameCaptionLabel->setText(SharedTexts::NameCaption);
     ui->SaveButton->setText(SharedTexts::SaveCardText);
     ui->CancelButton->setText(SharedTexts::CancelText);
-    connect(ui->SaveButton, &QPushButton::clicked, this, &ReceiveContactPage::OnSaveClicked);
-    connect(ui->CancelButton, &QPushButton::clicked, this, &ReceiveContactPage::OnCancelClicked);
+    ConnectHandler(ui->SaveButton, &QPushButton::clicked, this, &ReceiveContactPage::OnSaveClicked);
+    ConnectHandler(ui->CancelButton, &QPushButton::clicked, this,
+                   &ReceiveContactPage::OnCancelClicked);
     SetCancelButton(ui->CancelButton);
     _exchange = std::move(exchange);
     _vault = std::move(vault);
@@ -67,7 +69,7 @@ QCoro::Task<> ReceiveContactPage::AppearingAsync() {
     if (const std::optional<QString> unavailable =
             ExchangeUnavailableText(*exchange, NotEnabledText)) {
         ShowStatus(*unavailable, true);
-        StopWaiting();
+        ui->BusyIndicator->SetIsRunning(false);
         co_return;
     }
     // A transport may call back after the page is gone; the callbacks then do nothing.
@@ -97,7 +99,7 @@ QCoro::Task<> ReceiveContactPage::AppearingAsync() {
     }
     if (self) {
         _actions.ShowFailure(failure);
-        StopWaiting();
+        ui->BusyIndicator->SetIsRunning(false);
     }
 }
 
@@ -130,10 +132,4 @@ QCoro::Task<> ReceiveContactPage::OnCancelClicked() {
 
 void ReceiveContactPage::ShowStatus(const QString& message, bool isError) {
     _actions.ShowStatus(message, isError ? StatusTone::Error : StatusTone::Success);
-}
-
-void ReceiveContactPage::StopWaiting() {
-    ui->BusyIndicator->SetIsRunning(false);
-    // Stopped: the instruction to wait with the devices close no longer holds.
-    ui->ExplanationLabel->hide();
 }

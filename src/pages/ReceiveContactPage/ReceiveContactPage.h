@@ -46,8 +46,6 @@ private:
     void OnCardReceived(const ContactCard& card);
     void OnReceiveError(const QString& message);
     void ShowStatus(const QString& message, bool isError);
-    // The exchange has ended: stops the busy indicator and drops the instruction to wait.
-    void StopWaiting();
 
     std::unique_ptr<Ui::ReceiveContactPage> ui;
     PageActions _actions;

@@ -7,6 +7,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/ConnectHandler.h"
 #include "toolkit/StartDetached.h"
 #include "ui_ScanContactPage.h"
 
@@ -40,8 +41,9 @@ ScanContactPage::ScanContactPage(std::shared_ptr<VaultService> vault)
     // Direct: the handler runs on the decoding thread and posts what it found.
     connect(ui->CameraView, &CameraBarcodeReaderView::BarcodesDetected, this,
             &ScanContactPage::OnBarcodesDetected, Qt::DirectConnection);
-    connect(ui->SaveButton, &QPushButton::clicked, this, &ScanContactPage::OnSaveClicked);
-    connect(ui->CancelButton, &QPushButton::clicked, this, &ScanContactPage::OnCancelClicked);
+    ConnectHandler(ui->SaveButton, &QPushButton::clicked, this, &ScanContactPage::OnSaveClicked);
+    ConnectHandler(ui->CancelButton, &QPushButton::clicked, this,
+                   &ScanContactPage::OnCancelClicked);
     SetCancelButton(ui->CancelButton);
     _vault = std::move(vault);
 

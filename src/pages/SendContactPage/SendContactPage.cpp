@@ -6,6 +6,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
+#include "toolkit/ConnectHandler.h"
 #include "toolkit/StartDetached.h"
 #include "ui_SendContactPage.h"
 
@@ -38,7 +39,8 @@ SendContactPage::SendContactPage(std::shared_ptr<IContactExchange> exchange)
     _actions.ShowStatus(InitialStatusText);
     ui->ExplanationLabel->setText(ExplanationText);
     ui->CancelButton->setText(SharedTexts::CancelText);
-    connect(ui->CancelButton, &QPushButton::clicked, this, &SendContactPage::OnCancelClicked);
+    ConnectHandler(ui->CancelButton, &QPushButton::clicked, this,
+                   &SendContactPage::OnCancelClicked);
     SetCancelButton(ui->CancelButton);
     _exchange = std::move(exchange);
 }
@@ -59,14 +61,14 @@ QCoro::Task<> SendContactPage::AppearingAsync() {
     if (const std::optional<QString> unavailable =
             ExchangeUnavailableText(*exchange, NotEnabledText)) {
         _actions.ShowStatus(*unavailable, StatusTone::Error);
-        StopWaiting();
+        ui->BusyIndicator->SetIsRunning(false);
         co_return;
     }
     const QString name = Routes::QueryValue(_contactName);
     const QString key = Routes::QueryValue(_contactKey);
     if (name.isEmpty() || key.isEmpty()) {
         _actions.ShowStatus(MissingCardText, StatusTone::Error);
-        StopWaiting();
+        ui->BusyIndicator->SetIsRunning(false);
         co_return;
     }
     ui->NameLabel->setText(SharedTexts::CardNamePrefix + name);
@@ -85,7 +87,7 @@ QCoro::Task<> SendContactPage::AppearingAsync() {
     }
     if (self) {
         _actions.ShowFailure(failure);
-        StopWaiting();
+        ui->BusyIndicator->SetIsRunning(false);
     }
 }
 
@@ -95,10 +97,4 @@ QCoro::Task<> SendContactPage::OnCancelClicked() {
     if (!co_await _actions.GoToAsync(Routes::Back) && self) {
         ui->BusyIndicator->SetIsRunning(false);
     }
-}
-
-void SendContactPage::StopWaiting() {
-    ui->BusyIndicator->SetIsRunning(false);
-    // Stopped: the instruction to wait with the devices close no longer holds.
-    ui->ExplanationLabel->hide();
 }

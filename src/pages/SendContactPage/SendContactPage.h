@@ -46,8 +46,6 @@ protected:
 private:
     QCoro::Task<> OnCancelClicked();
     QCoro::Task<> AppearingAsync();
-    // The exchange has ended: stops the busy indicator and drops the instruction to wait.
-    void StopWaiting();
 
     std::unique_ptr<Ui::SendContactPage> ui;
     PageActions _actions;

@@ -6,9 +6,8 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/PinService.h"
+#include "toolkit/ConnectHandler.h"
 #include "ui_SetupPinPage.h"
-
-#include <QPointer>
 
 const QString SetupPinPage::TitleText = QStringLiteral("Set up PIN");
 const QString SetupPinPage::SymbolText = QStringLiteral("\U0001F511");
@@ -38,7 +37,7 @@ SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
     ui->SubmitButton->setText(InitialButtonText);
 
     // The return key of the entry runs nothing on this page.
-    connect(ui->SubmitButton, &QPushButton::clicked, this, &SetupPinPage::OnSubmitClicked);
+    ConnectHandler(ui->SubmitButton, &QPushButton::clicked, this, &SetupPinPage::OnSubmitClicked);
     _steps.emplace(_firstPin, _confirming,
                    TwoStepEntry::Views{ui->PromptLabel, ui->SecretEntry, ui->SubmitButton},
                    TwoStepTexts{InitialPrompt, ConfirmPrompt, InitialButtonText, ConfirmButtonText,
@@ -57,25 +56,10 @@ void SetupPinPage::OnDisappearing() {
 }
 
 QCoro::Task<> SetupPinPage::OnSubmitClicked() {
-    QPointer<SetupPinPage> self(this);
-    const PageActions actions = _actions;
-    const std::optional<QString> pin = _steps->Submit();
-    if (!pin) {
-        co_return;
-    }
-    if (!co_await actions.TryAsync(_pinService->SetPinAsync(*pin))) {
-        if (self) {
-            Reset();
-        }
-        co_return;
-    }
-    if (!self) {
-        co_return;
-    }
-    _steps->DropFirst();
-    if (!co_await actions.GoToAsync(Routes::Absolute(Routes::Message)) && self) {
-        Reset();
-    }
+    const std::shared_ptr<PinService> pinService = _pinService;
+    return _steps->SubmitAsync(
+        _actions, [pinService](const QString& pin) { return pinService->SetPinAsync(pin); },
+        Routes::Absolute(Routes::Message));
 }
 
 void SetupPinPage::ShowError(const QString& message) {

@@ -11,6 +11,7 @@
 #include "services/LockTexts.h"
 #include "services/PinService.h"
 #include "toolkit/Application.h"
+#include "toolkit/ConnectHandler.h"
 #include "toolkit/StartDetached.h"
 #include "ui_UnlockPage.h"
 
@@ -54,10 +55,11 @@ UnlockPage::UnlockPage(std::shared_ptr<PinService> pinService)
     ui->ResetButton->setText(ResetText);
 
     // The entry's return key unlocks as the button does; it is the page's only such key.
-    connect(ui->SecretEntry, &QLineEdit::returnPressed, this, &UnlockPage::OnPinCompleted);
-    connect(ui->UnlockButton, &QPushButton::clicked, this, &UnlockPage::OnUnlockClicked);
-    connect(ui->BiometricButton, &QPushButton::clicked, this, &UnlockPage::OnBiometricClicked);
-    connect(ui->ResetButton, &QPushButton::clicked, this, &UnlockPage::OnResetClicked);
+    ConnectHandler(ui->SecretEntry, &QLineEdit::returnPressed, this, &UnlockPage::OnPinCompleted);
+    ConnectHandler(ui->UnlockButton, &QPushButton::clicked, this, &UnlockPage::OnUnlockClicked);
+    ConnectHandler(ui->BiometricButton, &QPushButton::clicked, this,
+                   &UnlockPage::OnBiometricClicked);
+    ConnectHandler(ui->ResetButton, &QPushButton::clicked, this, &UnlockPage::OnResetClicked);
 
     _pinService = std::move(pinService);
     StartDetached(InitializeAsync(), QStringLiteral("Preparing the unlock page"));

@@ -8,6 +8,7 @@
 #include "pages/WrongEntryCount.h"
 #include "services/LockTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/ConnectHandler.h"
 #include "ui_VaultUnlockPage.h"
 
 #include <QPointer>
@@ -37,9 +38,12 @@ VaultUnlockPage::VaultUnlockPage(std::shared_ptr<VaultService> vault)
     ui->UnlockButton->setText(SharedTexts::UnlockText);
     ui->CancelButton->setText(SharedTexts::BackText);
     // The entry's return key unlocks as the button does; it is the page's only such key.
-    connect(ui->SecretEntry, &QLineEdit::returnPressed, this, &VaultUnlockPage::OnUnlockClicked);
-    connect(ui->UnlockButton, &QPushButton::clicked, this, &VaultUnlockPage::OnUnlockClicked);
-    connect(ui->CancelButton, &QPushButton::clicked, this, &VaultUnlockPage::OnCancelClicked);
+    ConnectHandler(ui->SecretEntry, &QLineEdit::returnPressed, this,
+                   &VaultUnlockPage::OnUnlockClicked);
+    ConnectHandler(ui->UnlockButton, &QPushButton::clicked, this,
+                   &VaultUnlockPage::OnUnlockClicked);
+    ConnectHandler(ui->CancelButton, &QPushButton::clicked, this,
+                   &VaultUnlockPage::OnCancelClicked);
     SetCancelButton(ui->CancelButton);
     _vault = std::move(vault);
 }
