@@ -7,6 +7,7 @@
 #include "toolkit/StartDetached.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -83,6 +84,10 @@ Shell::Shell(QWidget* parent) : QWidget(parent) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &Shell::OnEscapePressed);
+    // Clicks reach the control under the pointer directly; the shell sees them first here.
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     CurrentShell = this;
     UpdateTopBar();
 }
@@ -228,6 +233,7 @@ void Shell::ShowPage(ContentPage* next, const std::function<void()>& change) {
     }
     const bool leavingPushed = _stack.contains(previous);
     change();
+    ++_pageChanges;
     _pages->setCurrentWidget(next);
     UpdateTopBar();
     // Coming back from a pushed page, the keyboard goes on where it was.
@@ -304,6 +310,27 @@ void Shell::OnEscapePressed() {
     } else if (!_stack.isEmpty()) {
         StartDetached(GoToAsync(QStringLiteral("..")), QStringLiteral("Going back"));
     }
+}
+
+bool Shell::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+         type != QEvent::MouseButtonDblClick) ||
+        !watched->isWidgetType()) {
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != this && !isAncestorOf(widget)) {
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        _pageChangesAtPress = _pageChanges;
+        return false;
+    }
+    // A button takes the second press of a double-click as a press, and the page may have
+    // changed under the pointer since the first: what follows a click that opened a page is
+    // dropped until the next press.
+    return _pageChangesAtPress != _pageChanges;
 }
 
 void Shell::keyPressEvent(QKeyEvent* event) {
