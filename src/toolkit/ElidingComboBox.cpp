@@ -3,8 +3,11 @@
 #include <QAbstractItemView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QWheelEvent>
 
 ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {
+    // A drop-down takes the focus by default when the wheel turns over it.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::currentTextChanged, this, &QWidget::setToolTip);
 }
 
@@ -15,6 +18,15 @@ void ElidingComboBox::showPopup() {
     if (popup != this->window() && popup->width() > width()) {
         popup->setGeometry(mapToGlobal(QPoint(0, 0)).x(), popup->y(), width(), popup->height());
     }
+}
+
+void ElidingComboBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        // Ignored, the wheel goes on to the parents, and a scroll area among them scrolls.
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void ElidingComboBox::paintEvent(QPaintEvent*) {

@@ -4,10 +4,16 @@
 #include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
 #include "pages/ContactQrPage/ContactQrPage.h"
+#include "pages/MessagePage/MessagePage.h"
 #include "pages/Routes.h"
 #include "services/VaultService.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -50,6 +56,13 @@ protected:
 
     QPoint InWindow(QWidget* widget) { return widget->mapTo(window, widget->rect().center()); }
 
+    // A wheel event as from the platform: spontaneous, to the window, which hands it to the
+    // control under the pointer; one that control ignores goes on to its parents.
+    void Deliver(QWheelEvent* event) {
+        QSpontaneKeyEvent::setSpontaneous(event);
+        QApplication::instance()->notify(window->windowHandle(), event);
+    }
+
     // A press and a release as the platform reports them; the application makes a second
     // press soon after the first at the same place a double-click.
     void PressAndRelease(const QPoint& at) {
@@ -77,6 +90,14 @@ protected:
 
     void Click(const QPoint& at) {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    }
+
+    void Wheel(const QPoint& at, int notches) {
+        QWheelEvent event(at, window->windowHandle()->mapToGlobal(at), QPoint(),
+                          QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        Deliver(&event);
+        Settle();
     }
 
     QString Location() { return app.Shell().CurrentLocation(); }
@@ -194,6 +215,51 @@ TEST_F(PointerTest, ADoubleClickOnAButtonThatNavigatesPressesNothingOnTheNextPag
             Click(at);
             EXPECT_TRUE(app.WaitForLocation(item.AfterClick)) << Location().toStdString();
         }
+    }
+}
+
+// The wheel over the message page's picker, which the user has not chosen, scrolls the page
+// where it can and leaves the recipient; once the picker has the focus it changes it.
+TEST_F(PointerTest, TheWheelChangesThePickersContactOnlyOnceThePickerHasTheFocus) {
+    AddContacts({QStringLiteral("Anna"), QStringLiteral("Emil"), QStringLiteral("Gina")});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const bool smallest : {true, false}) {
+        SCOPED_TRACE(smallest ? "the smallest window" : "a tall window");
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        app.GoTo(Routes::Absolute(Routes::Message));
+        auto* page = app.WaitForPage<MessagePage>();
+        ASSERT_NE(page, nullptr);
+        // No smaller than its minimum, whatever is asked.
+        window->resize(smallest ? QSize(1, 1) : QSize(900, 1400));
+        Settle();
+        auto* picker = View<QComboBox>(page, "ContactPicker");
+        QScrollBar* bar = View<QScrollArea>(page, "ContentScroll")->verticalScrollBar();
+        bar->setValue(0);
+        picker->setCurrentIndex(picker->findText(QStringLiteral("Emil")));
+        View<QWidget>(page, "InputEditor")->setFocus(Qt::MouseFocusReason);
+        Settle();
+        const bool scrolls = bar->maximum() > 0;
+        ASSERT_EQ(scrolls, smallest) << window->height();
+
+        // Down and then up over the picker the user has not chosen.
+        Wheel(InWindow(picker), -1);
+        EXPECT_EQ(picker->currentText(), "Emil");
+        EXPECT_EQ(bar->value() > 0, scrolls);
+        EXPECT_FALSE(picker->hasFocus());
+        bar->setValue(0);
+        Settle();
+        Wheel(InWindow(picker), 1);
+        EXPECT_EQ(picker->currentText(), "Emil");
+        EXPECT_EQ(Shown(page, "StatusLabel"), MessagePage::SelectedContactPrefix + "Emil");
+
+        // Chosen with the keyboard, it takes the wheel and the page stays.
+        picker->setFocus(Qt::TabFocusReason);
+        Settle();
+        Wheel(InWindow(picker), -1);
+        EXPECT_EQ(picker->currentText(), "Gina");
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(Shown(page, "StatusLabel"), MessagePage::SelectedContactPrefix + "Gina");
     }
 }
 
