@@ -479,6 +479,65 @@ TEST_F(PageFitTest, ThePickersListOpensNoWiderThanThePicker) {
     picker->hidePopup();
 }
 
+namespace {
+// The rightmost column of the row in which something is drawn on the row's ground (its colour
+// at the row's left edge, where nothing is drawn).
+int InkRight(const QImage& image, const QRect& row) {
+    const QRgb ground = image.pixel(row.left(), row.center().y());
+    for (int x = std::min(row.right(), image.width() - 1); x > row.left(); --x) {
+        for (int y = row.top(); y <= std::min(row.bottom(), image.height() - 1); ++y) {
+            if (image.pixel(x, y) != ground) {
+                return x;
+            }
+        }
+    }
+    return row.left();
+}
+} // namespace
+
+// Every item of the picker's list ends inside the list, the current one with its check mark
+// too: a name longer than the list is cut with an ellipsis, not at the list's edge.
+TEST_F(PageFitTest, ThePickersListCutsEveryLongItemInsideTheList) {
+    StartWithVault();
+    const QStringList names = {MakeName(300, false), MakeName(60, true), QStringLiteral("Ada")};
+    for (const QString& name : names) {
+        SaveContact(name);
+    }
+    app.GoTo(Routes::Absolute(Routes::Message));
+    auto* page = app.WaitForPage<MessagePage>();
+    ASSERT_NE(page, nullptr);
+    Settle();
+    auto* picker = View<QComboBox>(page, "ContactPicker");
+    for (const QString& current : names) {
+        SCOPED_TRACE(current.left(20).toStdString());
+        picker->setCurrentIndex(picker->findText(current));
+        picker->showPopup();
+        QAbstractItemView* list = picker->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->window()->isVisible(); }));
+        Settle();
+        const QImage image =
+            list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int row = 0; row < picker->count(); ++row) {
+            const QModelIndex index = picker->model()->index(row, 0);
+            SCOPED_TRACE(index.data().toString().left(20).toStdString());
+            // The row as far as the list shows it.
+            QRect rect = list->visualRect(index);
+            rect.setRight(std::min(rect.right(), image.width() - 1));
+            const int inkRight = InkRight(image, rect);
+            if (index.data().toString().size() >= 60) {
+                EXPECT_LE(inkRight, rect.right() - 4) << "cut at the edge";
+                // Cut near the edge, not shortened further.
+                EXPECT_GE(inkRight, rect.right() - 40);
+            } else {
+                EXPECT_LT(inkRight, rect.center().x());
+            }
+        }
+        SavePicture(QStringLiteral("picker-list-%1").arg(current.size()));
+        picker->hidePopup();
+        Settle();
+    }
+}
+
 // The QR code is whole in the window and an independent reader takes the card from a picture
 // of the window, in the narrowest window and in a maximised one, for short and long names.
 // An ordinary card keeps its 280-pixel square; a dense one is drawn with whole pixels per
