@@ -7,6 +7,7 @@
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/UpdateService.h"
+#include "toolkit/DisabledWhileRunning.h"
 #include "ui_AboutPage.h"
 
 #include <QPointer>
@@ -93,7 +94,7 @@ QCoro::Task<> AboutPage::OnCheckUpdateClicked() {
     QPointer<AboutPage> self(this);
     // Disabled for the whole check, the alert and the hand-over included, so that a second
     // tap cannot start a second request.
-    ui->CheckUpdateButton->setEnabled(false);
+    const DisabledWhileRunning disabled(ui->CheckUpdateButton);
     _actions.ShowStatus(ProgressText, StatusTone::Normal);
     QString failure;
     bool failed = false;
@@ -136,7 +137,6 @@ QCoro::Task<> AboutPage::OnCheckUpdateClicked() {
     if (failed) {
         _actions.ShowStatus(ErrorPrefix + failure, StatusTone::Error);
     }
-    ui->CheckUpdateButton->setEnabled(true);
 }
 
 QCoro::Task<> AboutPage::OnBackClicked() {
