@@ -29,6 +29,7 @@
 #include <QHash>
 #include <QListView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -691,6 +692,83 @@ TEST_F(PageFitTest, TheContactPagesKeepTheirLayoutWhenAStatusLineAppears) {
         Settle();
         ASSERT_FALSE(Shown(shown, "StatusLabel").isEmpty());
         ExpectSameGeometry(before, Geometry(window));
+    }
+}
+
+// In a small window, the first status line of a page moves nothing above it. In the smallest
+// window in which the page needs no scroll bar, it adds none that would narrow the page (and
+// wrap the key again); in the smallest window, scrolled to show the clicked button, the page
+// does not scroll the button away from under the pointer.
+TEST_F(PageFitTest, InASmallWindowAFirstStatusLineMovesNothingAboveIt) {
+    StartWithVault();
+    SaveContact(QStringLiteral("Ada"));
+    // Active, so that a click gives the button the keyboard as it does for a user.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    enum class Height { Smallest, Fitting };
+    const struct {
+        QString Address;
+        const char* Button;
+        const char* Status;
+        Height Window;
+    } cases[] = {
+        {Routes::NewContact, "NewKeyButton", "StatusLabel", Height::Fitting},
+        {Routes::ContactDetail + QStringLiteral("?name=Ada"), "CopyKeyButton", "StatusLabel",
+         Height::Fitting},
+        {Routes::About, "CheckUpdateButton", "UpdateStatusLabel", Height::Smallest},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Address.toStdString() +
+                     (item.Window == Height::Smallest ? ", smallest" : ", fitting"));
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        app.GoTo(item.Address);
+        Settle();
+        // No smaller than its minimum, whatever is asked.
+        window->resize(1, 1);
+        Settle();
+        ContentPage* page = app.Shell().CurrentPage();
+        QPushButton* button = Button(page, item.Button);
+        auto* scroll = View<QScrollArea>(page, "ContentScroll");
+        if (item.Window == Height::Fitting) {
+            const int content = scroll->widget()->heightForWidth(scroll->viewport()->width());
+            window->resize(window->width(),
+                           window->height() + content - scroll->viewport()->height());
+            Settle();
+            ASSERT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the page does not fit";
+        } else {
+            // Scrolled down just far enough to show the button, more of the page below it.
+            QScrollBar* bar = scroll->verticalScrollBar();
+            bar->setValue(0);
+            scroll->ensureWidgetVisible(button, 0, 10);
+            Settle();
+            ASSERT_LT(bar->value(), bar->maximum()) << "nothing of the page is below the view";
+        }
+        ASSERT_TRUE(InWindow(scroll->viewport()).contains(InWindow(button)));
+        // Where each control down to the button starts and how wide it is; what holds the
+        // status line grows with it.
+        const auto above = [&] {
+            QHash<QString, QRect> rects;
+            const int bottom = InWindow(button).bottom();
+            for (const auto& [name, rect] : Geometry(window).asKeyValueRange()) {
+                if (rect.top() <= bottom) {
+                    rects.insert(name, QRect(rect.topLeft(), QSize(rect.width(), 0)));
+                }
+            }
+            return rects;
+        };
+        const QHash<QString, QRect> before = above();
+        const bool scrollBar = scroll->verticalScrollBar()->isVisible();
+
+        ClickButton(page, item.Button);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }));
+        Settle();
+        ASSERT_FALSE(Shown(page, item.Status).isEmpty());
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), scrollBar);
+        ExpectSameGeometry(before, above());
+        SavePicture(QStringLiteral("small-%1-%2")
+                        .arg(QLatin1String(item.Button))
+                        .arg(item.Window == Height::Smallest ? "smallest" : "fitting"));
+        window->resize(windowSize);
     }
 }
 
