@@ -13,12 +13,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaClassInfo>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -84,7 +86,8 @@ Shell::Shell(QWidget* parent) : QWidget(parent) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &Shell::OnEscapePressed);
-    // Clicks reach the control under the pointer directly; the shell sees them first here.
+    // Clicks reach the window, which hands them to the control under the pointer; the shell
+    // sees them first here.
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -313,23 +316,22 @@ void Shell::OnEscapePressed() {
 }
 
 bool Shell::eventFilter(QObject* watched, QEvent* event) {
+    // The window's own events, before it hands them to a control (and gives that control the
+    // focus).
     const QEvent::Type type = event->type();
-    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-         type != QEvent::MouseButtonDblClick) ||
-        !watched->isWidgetType()) {
-        return false;
-    }
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget != this && !isAncestorOf(widget)) {
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) ||
+        watched != window()->windowHandle()) {
         return false;
     }
     if (type == QEvent::MouseButtonPress) {
-        _pageChangesAtPress = _pageChanges;
+        // The second press of a double-click belongs to the click before it.
+        if (!static_cast<QMouseEvent*>(event)->flags().testFlag(Qt::MouseEventCreatedDoubleClick)) {
+            _pageChangesAtPress = _pageChanges;
+        }
         return false;
     }
-    // A button takes the second press of a double-click as a press, and the page may have
-    // changed under the pointer since the first: what follows a click that opened a page is
-    // dropped until the next press.
+    // A control takes the second click of a double-click as a press, and the page under the
+    // pointer may have changed since the first: after a click that opened a page it is dropped.
     return _pageChangesAtPress != _pageChanges;
 }
 

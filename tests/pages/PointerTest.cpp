@@ -156,6 +156,8 @@ TEST_F(PointerTest, ADoubleClickOnAContactRowPressesNothingOnTheDetailPage) {
             EXPECT_EQ(Location(), Routes::Absolute(Routes::Contacts) + "/" + Routes::ContactDetail);
             EXPECT_FALSE(button.Pressed());
             EXPECT_EQ(Shown(detail, "StatusLabel"), QString());
+            // Nor does it give the button the keyboard, for the next Return to press.
+            EXPECT_EQ(window->focusWidget(), detail);
 
             // The next click there is the user's own.
             Click(at);
@@ -211,6 +213,8 @@ TEST_F(PointerTest, ADoubleClickOnAButtonThatNavigatesPressesNothingOnTheNextPag
             ASSERT_TRUE(app.WaitForLocation(item.Expected)) << Location().toStdString();
             Settle();
             EXPECT_EQ(Location(), item.Expected);
+            // The keyboard is where the page put it, not on the control under the pointer.
+            EXPECT_EQ(window->focusWidget(), app.Shell().CurrentPage());
 
             Click(at);
             EXPECT_TRUE(app.WaitForLocation(item.AfterClick)) << Location().toStdString();
