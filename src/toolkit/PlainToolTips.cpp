@@ -44,6 +44,13 @@ bool PlainToolTips::eventFilter(QObject* watched, QEvent* event) {
         // The event goes on to the widget, which passes it to its parent.
         return false;
     }
-    QToolTip::showText(help->globalPos(), Markup(text), widget, area, widget->toolTipDuration());
+    // The tip takes the style sheets of the widget it is shown for and of that widget's
+    // parents, as a child would, and a control's sheet would dress it in the control's colours
+    // and size. Shown for the window, which has none, it keeps the application's tooltip style.
+    QWidget* window = widget->window();
+    if (!area.isNull()) {
+        area.translate(widget->mapTo(window, QPoint(0, 0)));
+    }
+    QToolTip::showText(help->globalPos(), Markup(text), window, area, widget->toolTipDuration());
     return true;
 }

@@ -7,17 +7,20 @@
 #include "toolkit/StartDetached.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaClassInfo>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -83,6 +86,11 @@ Shell::Shell(QWidget* parent) : QWidget(parent) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &Shell::OnEscapePressed);
+    // Clicks reach the window, which hands them to the control under the pointer; the shell
+    // sees them first here.
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     CurrentShell = this;
     UpdateTopBar();
 }
@@ -228,6 +236,7 @@ void Shell::ShowPage(ContentPage* next, const std::function<void()>& change) {
     }
     const bool leavingPushed = _stack.contains(previous);
     change();
+    ++_pageChanges;
     _pages->setCurrentWidget(next);
     UpdateTopBar();
     // Coming back from a pushed page, the keyboard goes on where it was.
@@ -304,6 +313,26 @@ void Shell::OnEscapePressed() {
     } else if (!_stack.isEmpty()) {
         StartDetached(GoToAsync(QStringLiteral("..")), QStringLiteral("Going back"));
     }
+}
+
+bool Shell::eventFilter(QObject* watched, QEvent* event) {
+    // The window's own events, before it hands them to a control (and gives that control the
+    // focus).
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) ||
+        watched != window()->windowHandle()) {
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        // The second press of a double-click belongs to the click before it.
+        if (!static_cast<QMouseEvent*>(event)->flags().testFlag(Qt::MouseEventCreatedDoubleClick)) {
+            _pageChangesAtPress = _pageChanges;
+        }
+        return false;
+    }
+    // A control takes the second click of a double-click as a press, and the page under the
+    // pointer may have changed since the first: after a click that opened a page it is dropped.
+    return _pageChangesAtPress != _pageChanges;
 }
 
 void Shell::keyPressEvent(QKeyEvent* event) {

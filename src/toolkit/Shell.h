@@ -28,7 +28,8 @@ class QStackedWidget;
 // appears has its first entry focused first (coming back from a pushed page, the control it
 // had focused). Escape clicks the page's cancel button, or goes back from a pushed page that
 // declares none; Return and Enter press the focused button, as Space does. A navigation asked while
-// another is being carried out (from a hook or a page constructor) waits for it.
+// another is being carried out (from a hook or a page constructor) waits for it. The second
+// click of a double-click whose first click opened a page presses nothing on that page.
 class Shell : public QWidget {
     Q_OBJECT
 public:
@@ -67,6 +68,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Navigate(const QString& address);
@@ -93,6 +95,9 @@ private:
     // given is on its way to its waiter.
     QList<TaskCompletionSource<bool>> _pending;
     bool _turnGiven = false;
+    // Counts the changes of the visible page; the count when the last click in the window began.
+    quint64 _pageChanges = 0;
+    quint64 _pageChangesAtPress = 0;
 
     QWidget* _topBar = nullptr;
     QPushButton* _backButton = nullptr;

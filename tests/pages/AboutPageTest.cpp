@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "PageSteps.h"
+#include "RealAlerts.h"
 #include "UpdateServerScope.h"
 #include "device/UpdateServer.h"
 
@@ -8,11 +9,13 @@
 #include "pages/SharedTexts.h"
 #include "services/UpdateService.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace PageSteps;
 
@@ -366,6 +369,63 @@ TEST_F(AboutPageTest, TwoQuickTapsMakeOneRequest) {
     // A later tap checks again; a request of the second quick tap would have come before it.
     CheckAndWait(page);
     EXPECT_EQ(Scope.Server.RequestCount(), before + 2);
+}
+
+// Return on the check button runs the check; meanwhile Return presses nothing, and once the
+// check has ended the button has the keyboard again, so that the next Return checks again
+// instead of leaving the page. The alert of a newer build takes the keyboard and gives it back.
+TEST_F(AboutPageTest, TheCheckButtonHasTheKeyboardAgainOnceTheCheckEnds) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    QWidget* window = page->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QPushButton* check = Button(page, "CheckUpdateButton");
+    const auto pressReturn = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window, Qt::Key_Return);
+    };
+    const struct {
+        const char* Case;
+        QByteArray Body;
+        int Status;
+        bool Alert; // a newer build: the message box opens and Escape answers it
+    } cases[] = {
+        {"up to date", R"({"Build": 41})", 200, false},
+        {"failure", "gone", 404, false},
+        {"newer build", ManifestOffering({}), 200, true},
+    };
+    check->setFocus(Qt::TabFocusReason);
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        std::optional<RealAlerts> alerts;
+        if (item.Alert) {
+            alerts.emplace(app);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), check);
+        Scope.Server.Serve(item.Body, item.Status);
+        Scope.Server.HoldAnswers();
+        const int before = Scope.Server.RequestCount();
+        pressReturn();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Scope.Server.RequestCount() == before + 1; }));
+        EXPECT_FALSE(check->isEnabled());
+        EXPECT_FALSE(Button(page, "BackButton")->hasFocus());
+        pressReturn();
+        Settle();
+        EXPECT_EQ(app.Shell().CurrentLocation(), "//message/about");
+
+        Scope.Server.ReleaseAnswers();
+        if (item.Alert) {
+            QMessageBox* box = RealAlerts::WaitForBox();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return check->isEnabled(); }));
+        EXPECT_EQ(QApplication::focusWidget(), check);
+        EXPECT_EQ(Scope.Server.RequestCount(), before + 1);
+    }
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//message/about");
+    EXPECT_TRUE(app.Fakes().LauncherFake->Opened.isEmpty());
 }
 
 TEST_F(AboutPageTest, BackLeavesThePageEvenWhileACheckRuns) {

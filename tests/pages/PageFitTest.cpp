@@ -29,6 +29,7 @@
 #include <QHash>
 #include <QListView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -479,6 +480,65 @@ TEST_F(PageFitTest, ThePickersListOpensNoWiderThanThePicker) {
     picker->hidePopup();
 }
 
+namespace {
+// The rightmost column of the row in which something is drawn on the row's ground (its colour
+// at the row's left edge, where nothing is drawn).
+int InkRight(const QImage& image, const QRect& row) {
+    const QRgb ground = image.pixel(row.left(), row.center().y());
+    for (int x = std::min(row.right(), image.width() - 1); x > row.left(); --x) {
+        for (int y = row.top(); y <= std::min(row.bottom(), image.height() - 1); ++y) {
+            if (image.pixel(x, y) != ground) {
+                return x;
+            }
+        }
+    }
+    return row.left();
+}
+} // namespace
+
+// Every item of the picker's list ends inside the list, the current one with its check mark
+// too: a name longer than the list is cut with an ellipsis, not at the list's edge.
+TEST_F(PageFitTest, ThePickersListCutsEveryLongItemInsideTheList) {
+    StartWithVault();
+    const QStringList names = {MakeName(300, false), MakeName(60, true), QStringLiteral("Ada")};
+    for (const QString& name : names) {
+        SaveContact(name);
+    }
+    app.GoTo(Routes::Absolute(Routes::Message));
+    auto* page = app.WaitForPage<MessagePage>();
+    ASSERT_NE(page, nullptr);
+    Settle();
+    auto* picker = View<QComboBox>(page, "ContactPicker");
+    for (const QString& current : names) {
+        SCOPED_TRACE(current.left(20).toStdString());
+        picker->setCurrentIndex(picker->findText(current));
+        picker->showPopup();
+        QAbstractItemView* list = picker->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->window()->isVisible(); }));
+        Settle();
+        const QImage image =
+            list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int row = 0; row < picker->count(); ++row) {
+            const QModelIndex index = picker->model()->index(row, 0);
+            SCOPED_TRACE(index.data().toString().left(20).toStdString());
+            // The row as far as the list shows it.
+            QRect rect = list->visualRect(index);
+            rect.setRight(std::min(rect.right(), image.width() - 1));
+            const int inkRight = InkRight(image, rect);
+            if (index.data().toString().size() >= 60) {
+                EXPECT_LE(inkRight, rect.right() - 4) << "cut at the edge";
+                // Cut near the edge, not shortened further.
+                EXPECT_GE(inkRight, rect.right() - 40);
+            } else {
+                EXPECT_LT(inkRight, rect.center().x());
+            }
+        }
+        SavePicture(QStringLiteral("picker-list-%1").arg(current.size()));
+        picker->hidePopup();
+        Settle();
+    }
+}
+
 // The QR code is whole in the window and an independent reader takes the card from a picture
 // of the window, in the narrowest window and in a maximised one, for short and long names.
 // An ordinary card keeps its 280-pixel square; a dense one is drawn with whole pixels per
@@ -632,6 +692,83 @@ TEST_F(PageFitTest, TheContactPagesKeepTheirLayoutWhenAStatusLineAppears) {
         Settle();
         ASSERT_FALSE(Shown(shown, "StatusLabel").isEmpty());
         ExpectSameGeometry(before, Geometry(window));
+    }
+}
+
+// In a small window, the first status line of a page moves nothing above it. In the smallest
+// window in which the page needs no scroll bar, it adds none that would narrow the page (and
+// wrap the key again); in the smallest window, scrolled to show the clicked button, the page
+// does not scroll the button away from under the pointer.
+TEST_F(PageFitTest, InASmallWindowAFirstStatusLineMovesNothingAboveIt) {
+    StartWithVault();
+    SaveContact(QStringLiteral("Ada"));
+    // Active, so that a click gives the button the keyboard as it does for a user.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    enum class Height { Smallest, Fitting };
+    const struct {
+        QString Address;
+        const char* Button;
+        const char* Status;
+        Height Window;
+    } cases[] = {
+        {Routes::NewContact, "NewKeyButton", "StatusLabel", Height::Fitting},
+        {Routes::ContactDetail + QStringLiteral("?name=Ada"), "CopyKeyButton", "StatusLabel",
+         Height::Fitting},
+        {Routes::About, "CheckUpdateButton", "UpdateStatusLabel", Height::Smallest},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Address.toStdString() +
+                     (item.Window == Height::Smallest ? ", smallest" : ", fitting"));
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        app.GoTo(item.Address);
+        Settle();
+        // No smaller than its minimum, whatever is asked.
+        window->resize(1, 1);
+        Settle();
+        ContentPage* page = app.Shell().CurrentPage();
+        QPushButton* button = Button(page, item.Button);
+        auto* scroll = View<QScrollArea>(page, "ContentScroll");
+        if (item.Window == Height::Fitting) {
+            const int content = scroll->widget()->heightForWidth(scroll->viewport()->width());
+            window->resize(window->width(),
+                           window->height() + content - scroll->viewport()->height());
+            Settle();
+            ASSERT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the page does not fit";
+        } else {
+            // Scrolled down just far enough to show the button, more of the page below it.
+            QScrollBar* bar = scroll->verticalScrollBar();
+            bar->setValue(0);
+            scroll->ensureWidgetVisible(button, 0, 10);
+            Settle();
+            ASSERT_LT(bar->value(), bar->maximum()) << "nothing of the page is below the view";
+        }
+        ASSERT_TRUE(InWindow(scroll->viewport()).contains(InWindow(button)));
+        // Where each control down to the button starts and how wide it is; what holds the
+        // status line grows with it.
+        const auto above = [&] {
+            QHash<QString, QRect> rects;
+            const int bottom = InWindow(button).bottom();
+            for (const auto& [name, rect] : Geometry(window).asKeyValueRange()) {
+                if (rect.top() <= bottom) {
+                    rects.insert(name, QRect(rect.topLeft(), QSize(rect.width(), 0)));
+                }
+            }
+            return rects;
+        };
+        const QHash<QString, QRect> before = above();
+        const bool scrollBar = scroll->verticalScrollBar()->isVisible();
+
+        ClickButton(page, item.Button);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }));
+        Settle();
+        ASSERT_FALSE(Shown(page, item.Status).isEmpty());
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), scrollBar);
+        ExpectSameGeometry(before, above());
+        SavePicture(QStringLiteral("small-%1-%2")
+                        .arg(QLatin1String(item.Button))
+                        .arg(item.Window == Height::Smallest ? "smallest" : "fitting"));
+        window->resize(windowSize);
     }
 }
 

@@ -452,3 +452,58 @@ TEST(ChromeTest, TooltipsShowNamesAsPlainTextAndWrap) {
     expectShown(ShowToolTip(nameLine, nameLine->rect().center()), nameLine->toolTip());
     EXPECT_TRUE(nameLine->toolTip().endsWith(longName));
 }
+
+// A tooltip looks the same whatever it is shown for: the theme's tooltip, in the application's
+// font, not dressed in the style of its control (the contacts button's large symbol on a
+// transparent ground, the picker's field, a name line's larger muted text).
+TEST(ChromeTest, TooltipsTakeTheThemesLookNotTheirControls) {
+    const QString longName = QString(200, QLatin1Char('W'));
+    AppHarness app;
+    StartWithContacts(app, {longName});
+    const QFontInfo plainFont(QToolTip::font());
+    const auto expectPlain = [&](QLabel* tip) {
+        ASSERT_NE(tip, nullptr) << "no tooltip";
+        EXPECT_EQ(QFontInfo(tip->font()).pixelSize(), plainFont.pixelSize());
+        EXPECT_FALSE(tip->font().bold());
+        const QImage image = Grab(tip);
+        const QColor ground = Contrast::Dominant(image, image.rect());
+        EXPECT_EQ(Hex(ground), Hex(Theme("AppCard")));
+        EXPECT_NEAR(Contrast::Strongest(image, image.rect(), ground),
+                    Contrast::Ratio(Theme("AppText"), ground), 0.3);
+        QToolTip::hideText();
+        Settle();
+    };
+
+    app.GoTo(Routes::Absolute(Routes::Message));
+    Settle();
+    ContentPage* page = app.Shell().CurrentPage();
+    QPushButton* contacts = Button(page, QStringLiteral("HeaderButton"));
+    ASSERT_NE(contacts, nullptr);
+    {
+        SCOPED_TRACE("the contacts button");
+        expectPlain(ShowToolTip(contacts, contacts->rect().center()));
+    }
+    auto* picker = View<QComboBox>(page, QStringLiteral("ContactPicker"));
+    ASSERT_NE(picker, nullptr);
+    {
+        SCOPED_TRACE("the picker");
+        expectPlain(ShowToolTip(picker, picker->rect().center()));
+    }
+
+    app.GoTo(Routes::Absolute(Routes::Contacts));
+    app.GoTo(Routes::ContactQr + QStringLiteral("?name=") + longName + QStringLiteral("&key=abc"));
+    Settle();
+    QLabel* nameLine = Label(app.Shell().CurrentPage(), QStringLiteral("NameLabel"));
+    ASSERT_NE(nameLine, nullptr);
+    ASSERT_FALSE(nameLine->toolTip().isEmpty()) << "the name line is not cut";
+    {
+        SCOPED_TRACE("the card's name line");
+        expectPlain(ShowToolTip(nameLine, nameLine->rect().center()));
+    }
+    QWidget* back = app.Shell().findChild<QWidget*>(QStringLiteral("ShellBackButton"));
+    ASSERT_NE(back, nullptr);
+    {
+        SCOPED_TRACE("the top bar's back button");
+        expectPlain(ShowToolTip(back, back->rect().center()));
+    }
+}

@@ -8,6 +8,7 @@
 #include "pages/SharedTexts.h"
 #include "services/UpdateService.h"
 #include "toolkit/ConnectHandler.h"
+#include "toolkit/DisabledWhileRunning.h"
 #include "ui_AboutPage.h"
 
 #include <QPointer>
@@ -95,7 +96,7 @@ QCoro::Task<> AboutPage::OnCheckUpdateClicked() {
     QPointer<AboutPage> self(this);
     // Disabled for the whole check, the alert and the hand-over included, so that a second
     // tap cannot start a second request.
-    ui->CheckUpdateButton->setEnabled(false);
+    const DisabledWhileRunning disabled(ui->CheckUpdateButton);
     _actions.ShowStatus(ProgressText, StatusTone::Normal);
     QString failure;
     bool failed = false;
@@ -138,7 +139,6 @@ QCoro::Task<> AboutPage::OnCheckUpdateClicked() {
     if (failed) {
         _actions.ShowStatus(ErrorPrefix + failure, StatusTone::Error);
     }
-    ui->CheckUpdateButton->setEnabled(true);
 }
 
 QCoro::Task<> AboutPage::OnBackClicked() {
