@@ -238,6 +238,14 @@ protected:
         RunSync(vault->DeleteAsync(name));
     }
 
+    // Shows the message page and answers its picker (null when the page does not show).
+    QComboBox* ShowPicker() {
+        app.GoTo(Routes::Absolute(Routes::Message));
+        auto* page = app.WaitForPage<MessagePage>();
+        Settle();
+        return page != nullptr ? View<QComboBox>(page, "ContactPicker") : nullptr;
+    }
+
     // Pictures of the long-name and wide-window cases for a person to look at.
     QDir PictureFolder() {
         QDir folder(QStringLiteral(TOVRANI_BINARY_DIR));
@@ -465,11 +473,8 @@ TEST_F(PageFitTest, ThePickersListOpensNoWiderThanThePicker) {
     const QString name = MakeName(300, false);
     SaveContact(name);
     SaveContact(QStringLiteral("Ada"));
-    app.GoTo(Routes::Absolute(Routes::Message));
-    auto* page = app.WaitForPage<MessagePage>();
-    ASSERT_NE(page, nullptr);
-    Settle();
-    auto* picker = View<QComboBox>(page, "ContactPicker");
+    QComboBox* picker = ShowPicker();
+    ASSERT_NE(picker, nullptr);
     picker->showPopup();
     QWidget* popup = picker->view()->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
@@ -504,11 +509,8 @@ TEST_F(PageFitTest, ThePickersListCutsEveryLongItemInsideTheList) {
     for (const QString& name : names) {
         SaveContact(name);
     }
-    app.GoTo(Routes::Absolute(Routes::Message));
-    auto* page = app.WaitForPage<MessagePage>();
-    ASSERT_NE(page, nullptr);
-    Settle();
-    auto* picker = View<QComboBox>(page, "ContactPicker");
+    QComboBox* picker = ShowPicker();
+    ASSERT_NE(picker, nullptr);
     for (const QString& current : names) {
         SCOPED_TRACE(current.left(20).toStdString());
         picker->setCurrentIndex(picker->findText(current));
