@@ -7,9 +7,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -30,6 +32,7 @@ struct LaterDeleter {
 };
 
 std::optional<int> TimeoutOverride;
+std::atomic<int> RunningChecks{0};
 
 // A message stays readable whatever the server sends.
 QString Shortened(const QString& words) {
@@ -117,9 +120,15 @@ void UpdateService::SetTimeoutTestOverride(std::optional<int> milliseconds) {
     TimeoutOverride = milliseconds;
 }
 
+int UpdateService::RunningCheckCount() {
+    return RunningChecks.load();
+}
+
 UpdateService::UpdateService(QString addressPart) : _addressPart(std::move(addressPart)) {}
 
 QCoro::Task<std::optional<UpdateInfo>> UpdateService::CheckForUpdateAsync() {
+    ++RunningChecks;
+    const auto ended = qScopeGuard([] { --RunningChecks; });
     // Nothing of the service is used after the first wait: its caller may drop it meanwhile.
     const QUrl address(UpdateServer::PrefixOverride().value_or(ManifestUrlPrefix) + _addressPart +
                        ManifestUrlSuffix);

@@ -22,6 +22,9 @@ public:
     // The limit of the whole request. Tests may set a shorter one; the application never does.
     static constexpr int TimeoutMilliseconds = 8000;
     static void SetTimeoutTestOverride(std::optional<int> milliseconds);
+    // Checks begun and not yet ended, whatever their outcome: a test sees a check that shows
+    // nothing come to its end. The application never reads it.
+    static int RunningCheckCount();
     static constexpr qint64 MaxManifestBytes = 1024 * 1024;
     // Words of the server's answer in a message (its reason for a failing status) are cut
     // after this many characters, marked with an ellipsis.

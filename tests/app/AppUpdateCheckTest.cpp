@@ -6,6 +6,7 @@
 #include "device/Delay.h"
 #include "pages/UnlockPage/UnlockPage.h"
 #include "services/PinService.h"
+#include "services/UpdateService.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -133,11 +134,13 @@ TEST(AppUpdateCheckTest, AHandOverThatFailsOrSaysNotOpenedEndsTheCheckSilently) 
 TEST(AppUpdateCheckTest, ACheckWhoseApplicationHasEndedEndsWithIt) {
     UpdateServerScope scope;
     scope.Server.Serve(ManifestOffering(7, DownloadAddress.toUtf8()));
+    QElapsedTimer sinceEarlierStart;
     {
         AppHarness earlier;
         // Its check waits a tenth of the pause and its application ends before that.
         Delay::SetScale(0.1);
         earlier.Start();
+        sinceEarlierStart.start();
     }
     AppHarness later;
     later.Storage().Entries.insert(PinService::PinHashKey, "c29tZSBkaWdlc3Q=");
@@ -147,9 +150,13 @@ TEST(AppUpdateCheckTest, ACheckWhoseApplicationHasEndedEndsWithIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return later.Fakes().Alerts->OpenCount() == 1; }));
     EXPECT_EQ(later.Fakes().Alerts->ShownOn.value(0), later.CurrentPage<UnlockPage>());
     later.Fakes().Alerts->Answer(false);
-    // The earlier check would ask once its pause is over (250 ms after its start): it must
-    // not, and no second alert may come.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return scope.Server.RequestCount() > 1; }, 1000));
+    // The earlier check would ask once its pause is over: it must not, and no second alert
+    // may come. Only the clock shows the end of that pause; once it is due, the loop runs it.
+    const qint64 earlierPause = App::UpdateCheckDelay.count() / 10;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sinceEarlierStart.elapsed() > earlierPause; }));
+    Settle();
+    EXPECT_EQ(UpdateService::RunningCheckCount(), 0);
+    EXPECT_EQ(scope.Server.RequestCount(), 1);
     EXPECT_EQ(later.Fakes().Alerts->Shown.size(), 1);
 }
 
@@ -174,8 +181,8 @@ TEST(AppUpdateCheckTest, EveryOtherOutcomeIsSilent) {
         scope.Server.Serve(item.Body, item.Status);
         each.Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return scope.Server.RequestCount() == 1; }));
-        // Nothing shows that the check has ended.
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitFor([] { return UpdateService::RunningCheckCount() == 0; }));
+        Settle();
         EXPECT_TRUE(each.Fakes().Alerts->Shown.isEmpty());
         EXPECT_TRUE(each.Fakes().LauncherFake->Opened.isEmpty());
         EXPECT_EQ(each.Shell().CurrentLocation(), "//unlock");
@@ -193,8 +200,10 @@ TEST(AppUpdateCheckTest, WithoutAServerTheApplicationStartsNormallyAndShowsNothi
     UpdateServer::SetTestOverride(QStringLiteral("http://127.0.0.1:%1/").arg(port));
     app.Start();
     EXPECT_EQ(app.Shell().CurrentLocation(), "//unlock");
-    // A refused connection answers at once; nothing shows that the check has ended.
-    QTest::qWait(300);
+    // The check begins once its one-turn pause is over.
+    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([] { return UpdateService::RunningCheckCount() == 0; }));
+    Settle();
     EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
     EXPECT_EQ(app.Shell().CurrentLocation(), "//unlock");
     EXPECT_EQ(app.Fakes().QuitFake->Count, 0);

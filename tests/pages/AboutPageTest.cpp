@@ -293,7 +293,7 @@ TEST_F(AboutPageTest, TheButtonWaitsForTheHandOverAndOnlyItsFailureIsReported) {
         ClickButton(page, "CheckUpdateButton");
         if (item.Held) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.HeldCount() == 1; }));
-            // Give a button that came back too early the time to show it.
+            // Let a button that came back too early show it.
             Settle();
             EXPECT_FALSE(Button(page, "CheckUpdateButton")->isEnabled());
             EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Update available: 2.0.0, build 42.");
@@ -448,8 +448,8 @@ TEST_F(AboutPageTest, BackLeavesThePageEvenWhileACheckRuns) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
     // The answer reaches a check whose page is gone: nothing is offered or opened.
     Scope.Server.ReleaseAnswers();
-    // Nothing to wait for but the answer's arrival, which shows nowhere.
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([] { return UpdateService::RunningCheckCount() == 0; }));
+    Settle();
     EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());
     EXPECT_TRUE(app.Fakes().LauncherFake->Opened.isEmpty());
 }

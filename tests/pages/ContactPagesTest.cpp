@@ -781,7 +781,7 @@ TEST_F(ContactPagesFailureTest, AFailedCopyIsShownOnThePage) {
         ASSERT_NE(page, nullptr);
         Clipboard::SetDefault(std::make_shared<FailingClipboard>());
         ClickButton(page, "CopyKeyButton");
-        QTest::qWait(0);
+        Settle();
         Clipboard::SetDefault(app.Fakes().ClipboardFake);
         ExpectFailureShown(item, page, FailingClipboard::Message);
         app.GoTo(Routes::Back);

@@ -421,9 +421,9 @@ TEST_F(ContactQrPagesTest, NothingRunsOnAScanPageThatIsLeftOrDestroyedDuringASca
             break;
         }
         }
-        // The event loop keeps running for whatever was left behind.
+        // The page's decoder has stopped with it; whatever it left behind is queued here.
         ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
-        QTest::qWait(300);
+        Settle();
         EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts");
         EXPECT_TRUE(vault->GetAll().isEmpty());
         EXPECT_TRUE(app.Fakes().Alerts->Shown.isEmpty());

@@ -71,7 +71,8 @@ TEST_F(OpenVaultPagesTest, AnOpenVaultWhoseFileWasRemovedStillCountsAsTheVault) 
         ClickButton(page, "HeaderButton");
         EXPECT_TRUE(app.WaitForLocation("//contacts"))
             << app.Shell().CurrentLocation().toStdString();
-        QTest::qWait(50);
+        // The list's gate runs on this thread as the list appears.
+        Settle();
         EXPECT_EQ(app.Shell().CurrentLocation(), "//contacts");
 
         // Creating a vault now would drop the contacts in memory: it is refused.

@@ -7,6 +7,7 @@
 #include "pages/UnlockPage/UnlockPage.h"
 #include "services/PinService.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace PinPageSteps;
@@ -27,6 +28,29 @@ protected:
         const auto storage = SecureStorage::Default();
         return RunSync(storage->GetAsync(key));
     }
+};
+
+// The keyring itself, noting each key whose read it has answered.
+class ReadNotingKeyring : public ISecureStorage {
+public:
+    explicit ReadNotingKeyring(std::shared_ptr<ISecureStorage> keyring)
+        : _keyring(std::move(keyring)) {}
+    QStringList Answered;
+
+    QCoro::Task<std::optional<QString>> GetAsync(QString key) override {
+        std::optional<QString> value = co_await _keyring->GetAsync(key);
+        Answered << key;
+        co_return value;
+    }
+    QCoro::Task<> SetAsync(QString key, QString value) override {
+        co_await _keyring->SetAsync(std::move(key), std::move(value));
+    }
+    QCoro::Task<bool> RemoveAsync(QString key) override {
+        co_return co_await _keyring->RemoveAsync(std::move(key));
+    }
+
+private:
+    std::shared_ptr<ISecureStorage> _keyring;
 };
 
 TEST_F(PinPagesKeyringTest, TheSetUpStoresTheTrimmedPinInTheKeyring) {
@@ -59,6 +83,9 @@ TEST_F(PinPagesKeyringTest, TheAutomaticCheckNeverLeadsAUserWithoutAPinPastSetUp
     biometrics->Availability = BiometricAvailability::Available;
     biometrics->Result = BiometricResult{BiometricStatus::Succeeded, {}};
     ScopedBiometricBackend scoped(biometrics);
+    const auto keyring = std::make_shared<ReadNotingKeyring>(SecureStorage::Default());
+    SecureStorage::SetDefault(keyring);
+    const auto restore = qScopeGuard([] { SecureStorage::SetDefault(nullptr); });
     AppHarness app(AppHarness::SecureStorageKind::RealKeyring);
     app.Start();
 
@@ -67,12 +94,14 @@ TEST_F(PinPagesKeyringTest, TheAutomaticCheckNeverLeadsAUserWithoutAPinPastSetUp
     ASSERT_EQ(made.size(), 2);
     EXPECT_NE(qobject_cast<UnlockPage*>(made[0]), nullptr);
     EXPECT_NE(qobject_cast<SetupPinPage*>(made[1]), nullptr);
-    EXPECT_FALSE(QTest::qWaitFor(
-        [&] {
-            return !biometrics->Prompts.isEmpty() || MadePages(app.Shell()).size() > 2 ||
-                   app.Shell().CurrentLocation() != "//setup-pin";
-        },
-        500));
+    // Whatever the page still had pending must not move the user on. The last of it waits for
+    // the page's own read of the PIN; the start navigation makes the other one.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return keyring->Answered.count(PinService::PinHashKey) >= 2; }, 10000));
+    Settle();
+    EXPECT_TRUE(biometrics->Prompts.isEmpty());
+    EXPECT_EQ(MadePages(app.Shell()).size(), 2);
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//setup-pin");
 }
 
 } // namespace

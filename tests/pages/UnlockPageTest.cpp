@@ -303,13 +303,14 @@ TEST(UnlockPageCasesTest, TheAutomaticCheckNeverLeadsAUserWithoutAPinPastSetUp) 
     ASSERT_EQ(made.size(), 2);
     EXPECT_NE(qobject_cast<UnlockPage*>(made[0]), nullptr); // the check had its chance
     EXPECT_NE(qobject_cast<SetupPinPage*>(made[1]), nullptr);
-    // Whatever the page still had pending must not move the user on.
-    EXPECT_FALSE(QTest::qWaitFor(
-        [&] {
-            return !biometrics->Prompts.isEmpty() || MadePages(app.Shell()).size() > 2 ||
-                   app.Shell().CurrentLocation() != "//setup-pin";
-        },
-        300));
+    // Whatever the page still had pending must not move the user on. The last of it waits for
+    // the page's own read of the PIN; the start navigation makes the other one.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return slow->Calls.count(QStringLiteral("get ") + PinService::PinHashKey) >= 2; }));
+    Settle();
+    EXPECT_TRUE(biometrics->Prompts.isEmpty());
+    EXPECT_EQ(MadePages(app.Shell()).size(), 2);
+    EXPECT_EQ(app.Shell().CurrentLocation(), "//setup-pin");
 }
 
 } // namespace

@@ -2,19 +2,37 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTest>
+
+namespace {
+// Counts what the event loop hands to objects of this thread, so that a drain knows when
+// nothing is left.
+class DeliveryCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent*) override {
+        ++Count;
+        return false;
+    }
+};
+} // namespace
 
 void Settle() {
-    for (int turn = 0; turn < 5; ++turn) {
-        for (int step = 0; step < 4; ++step) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        }
-        QTest::qWait(10);
+    DeliveryCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    // Two quiet turns in a row: one pass of the loop may leave a source of lower priority.
+    // The bound only stops a loop that posts forever.
+    for (int turn = 0, quiet = 0; turn < 1000 && quiet < 2; ++turn) {
+        counter.Count = 0;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        quiet = counter.Count == 0 ? quiet + 1 : 0;
     }
+    QCoreApplication::instance()->removeEventFilter(&counter);
 }
 
 TempDataHome::TempDataHome() : _hadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {

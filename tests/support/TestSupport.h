@@ -67,8 +67,9 @@ inline void RunSync(QCoro::Task<>&& task) {
     }
 }
 
-// Lets work already under way run its course where nothing shows its end: posted events,
-// queued resumptions, one-turn delays, deferred deletions, over a few short turns.
+// Delivers the events already posted and those they post in turn until none is left:
+// layout, queued resumptions, one-turn delays, deferred deletions. It does not wait for work
+// on another thread or behind a timer; wait for that work's own sign of its end.
 void Settle();
 
 // Points XDG_DATA_HOME at a fresh folder for the life of the object, so that the

@@ -44,7 +44,14 @@ TEST(ActivityIndicatorTest, RunningItTurnsInItsColourAndStoppedItShowsNothing) {
     EXPECT_EQ(changes.last().at(0).toBool(), false);
     EXPECT_EQ(ColouredPixels(indicator), 0);
     const int stoppedAt = indicator.Phase();
-    QTest::qWait(250);
+    // A running twin keeps the same beat: once it has turned twice, the stopped one would
+    // have turned at least once.
+    ActivityIndicator twin;
+    twin.SetIsRunning(true);
+    for (int turn = 0; turn < 2; ++turn) {
+        const int twinPhase = twin.Phase();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return twin.Phase() != twinPhase; }, 2000));
+    }
     EXPECT_EQ(indicator.Phase(), stoppedAt);
     // Stopped, it keeps its place in the layout.
     EXPECT_EQ(indicator.sizeHint(), QSize(40, 40));

@@ -115,7 +115,7 @@ TEST(AlertTest, ALongNameWithoutSpacesWrapsInsideTheBox) {
         QString shown = box->text();
         shown.remove(QChar(0x200B));
         EXPECT_EQ(shown, QStringLiteral("Delete\n\n") + name);
-        QTest::qWait(0);
+        Settle();
         EXPECT_LE(box->width(), 640);
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_NE(label, nullptr);

@@ -83,8 +83,7 @@ TEST_F(ShellTest, EveryNavigationToAPushedRouteMakesANewPage) {
 
     Go("..");
     EXPECT_EQ(_shell->CurrentPage(), first.data());
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settle();
     EXPECT_TRUE(second.isNull()); // removed pages are destroyed
     EXPECT_EQ(TakeEvents(), (QStringList{"pushed3:disappearing", "pushed2:appearing"}));
 }
