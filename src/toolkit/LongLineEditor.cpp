@@ -66,10 +66,11 @@ QString LongLineEditor::TextBetween(int from, int to) const {
             continue;
         }
         const int cut = block.position() - 1;
-        text += WithLineEnds(QStringView(raw).mid(copied, cut - copied));
+        text += QStringView(raw).mid(copied, cut - copied);
         copied = cut + 1;
     }
-    text += WithLineEnds(QStringView(raw).mid(copied, to - copied));
+    text += QStringView(raw).mid(copied, to - copied);
+    MakeLineEnds(text);
     return text;
 }
 

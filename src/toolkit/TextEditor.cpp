@@ -12,12 +12,13 @@ QString TextEditor::Text() const {
 }
 
 QString TextEditor::TextBetween(int from, int to) const {
-    return WithLineEnds(QStringView(document()->toRawText()).mid(from, to - from));
+    QString text = document()->toRawText().mid(from, to - from);
+    MakeLineEnds(text);
+    return text;
 }
 
-QString TextEditor::WithLineEnds(QStringView raw) {
-    QString text = raw.toString();
-    for (QChar& c : text) {
+void TextEditor::MakeLineEnds(QString& raw) {
+    for (QChar& c : raw) {
         switch (c.unicode()) {
         // The document ends each block with a paragraph separator; a frame has its own marks.
         case QChar::ParagraphSeparator:
@@ -29,7 +30,6 @@ QString TextEditor::WithLineEnds(QStringView raw) {
             break;
         }
     }
-    return text;
 }
 
 void TextEditor::SetText(const QString& text) {

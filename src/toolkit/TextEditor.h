@@ -24,8 +24,8 @@ protected:
     virtual QString TextBetween(int from, int to) const;
     // Inserts text at the cursor, each line end starting a new block.
     virtual void InsertText(QTextCursor& cursor, const QString& text);
-    // The document's raw text with each block's end given as LF.
-    static QString WithLineEnds(QStringView raw);
+    // Turns the document's raw text, in place, into one with each block's end given as LF.
+    static void MakeLineEnds(QString& raw);
 
     void keyPressEvent(QKeyEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
