@@ -25,8 +25,6 @@ public:
 
     QCoro::Task<T> Task() const {
         const std::shared_ptr<State> state = _state;
-        // A named awaiter holding a plain pointer: no temporary with a destructor lives
-        // across the suspension.
         Awaiter awaiter{state.get()};
         co_await awaiter;
         co_return *state->Result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageColors.h"
+#include "services/PinService.h"
 
 #include <QString>
 
@@ -66,6 +67,12 @@ inline const QString ReplaceCancelText = QStringLiteral("Keep");
 inline const QString CancelText = QStringLiteral("Cancel");
 inline const QString NotSupportedText =
     QStringLiteral("Exchanging contacts this way is not supported on this device.");
+// The placeholder of the PIN entry on the set-up and unlock pages.
+inline const QString PinPlaceholder = QStringLiteral("PIN");
+// Both unlock pages when their entry is empty: the biometric prompt's fallback button.
+inline const QString& EmptyEntryMessage = PinService::FallbackTitle;
+// The cancel button of the PIN reset alert: the biometric prompt's cancel button.
+inline const QString& ResetCancelText = PinService::CancelTitle;
 // Shared by the vault creation and vault unlock pages.
 inline const QString VaultHeading = QStringLiteral("Contact vault");
 inline const QString VaultPasswordPlaceholder = QStringLiteral("Vault password");

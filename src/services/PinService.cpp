@@ -5,7 +5,6 @@
 #include "core/SecretBytes.h"
 #include "device/SecureStorage.h"
 #include "services/BiometricService.h"
-#include "services/LockTexts.h"
 
 #include <cstring>
 #include <exception>
@@ -105,8 +104,8 @@ QCoro::Task<bool> PinService::AuthenticateWithBiometricsAsync() {
         request.Title = BiometricTitle;
         request.Subtitle = BiometricSubtitle;
         request.Description = BiometricDescription;
-        request.FallbackTitle = LockTexts::FallbackTitle;
-        request.CancelTitle = LockTexts::CancelTitle;
+        request.FallbackTitle = PinService::FallbackTitle;
+        request.CancelTitle = PinService::CancelTitle;
         const BiometricResult result =
             co_await BiometricService::AuthenticateAsync(std::move(request));
         co_return result.Status == BiometricStatus::Succeeded;

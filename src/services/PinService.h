@@ -18,6 +18,9 @@ public:
     static inline const QString BiometricSubtitle = QStringLiteral("Confirm that it is you");
     static inline const QString BiometricDescription =
         QStringLiteral("Unlock Tovrani with your face or fingerprint.");
+    // The prompt's fallback and cancel buttons; the unlock pages show the same texts.
+    static inline const QString FallbackTitle = QStringLiteral("Type your PIN or password");
+    static inline const QString CancelTitle = QStringLiteral("Cancel");
 
     PinService() = default;
 

@@ -74,7 +74,6 @@ void ContentPage::SetNavBarIsVisible(bool visible) {
 
 QCoro::Task<bool> ContentPage::DisplayAlertAsync(QString title, QString message, QString accept,
                                                  QString cancel) {
-    // A named record: this compiler destroys a braced temporary inside co_await twice.
     const Alert alert{title, message, accept, cancel};
     const bool accepted = co_await AlertPresenter::Default().ShowAsync(this, alert);
     co_return accepted;

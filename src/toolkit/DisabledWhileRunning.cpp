@@ -6,11 +6,13 @@ DisabledWhileRunning::DisabledWhileRunning(QWidget* control) : _control(control)
         _holder = control->parentWidget();
         _holder->setFocus(Qt::OtherFocusReason);
     }
+    // Disabled by someone else already: that one enables it again, not this.
+    _enables = !control->testAttribute(Qt::WA_Disabled);
     control->setEnabled(false);
 }
 
 DisabledWhileRunning::~DisabledWhileRunning() {
-    if (!_control) {
+    if (!_control || !_enables) {
         return;
     }
     _control->setEnabled(true);

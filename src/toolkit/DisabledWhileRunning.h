@@ -19,4 +19,5 @@ private:
     QPointer<QWidget> _control;
     // Holds the keyboard while the control is disabled; none when the control did not have it.
     QPointer<QWidget> _holder;
+    bool _enables = false;
 };

@@ -1,6 +1,5 @@
 #include "PinPageSteps.h"
 
-#include "pages/PinTexts.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
 #include "services/PinService.h"
@@ -32,7 +31,7 @@ TEST(SetupPinPageTest, WithoutAPinTheMaskedSetUpPageShowsWithoutTopBar) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->echoMode(), QLineEdit::Password);
     EXPECT_EQ(entry->maxLength(), 6);
-    EXPECT_EQ(entry->placeholderText(), PinTexts::EntryPlaceholder);
+    EXPECT_EQ(entry->placeholderText(), SharedTexts::PinPlaceholder);
     EXPECT_EQ(entry->property(SharedTexts::KeyboardProperty).toString(), SharedTexts::KeyboardKind);
     EXPECT_EQ(Label(page, "PromptLabel")->text(), SetupPinPage::InitialPrompt);
     EXPECT_EQ(Button(page, "SubmitButton")->text(), SetupPinPage::InitialButtonText);

@@ -1,11 +1,9 @@
 #include "PinPageSteps.h"
 
 #include "device/Delay.h"
-#include "pages/PinTexts.h"
 #include "pages/SetupPinPage/SetupPinPage.h"
 #include "pages/SharedTexts.h"
 #include "pages/UnlockPage/UnlockPage.h"
-#include "services/LockTexts.h"
 #include "services/PinService.h"
 
 #include <QElapsedTimer>
@@ -48,7 +46,7 @@ TEST_F(UnlockPageTest, TheMaskedUnlockPageShowsWithoutTopBar) {
     QLineEdit* entry = Entry(page);
     EXPECT_EQ(entry->echoMode(), QLineEdit::Password);
     EXPECT_EQ(entry->maxLength(), 6);
-    EXPECT_EQ(entry->placeholderText(), PinTexts::EntryPlaceholder);
+    EXPECT_EQ(entry->placeholderText(), SharedTexts::PinPlaceholder);
     EXPECT_EQ(entry->property(SharedTexts::KeyboardProperty).toString(), SharedTexts::KeyboardKind);
     EXPECT_EQ(Status(page), QString());
 }
@@ -116,10 +114,10 @@ TEST_F(UnlockPageTest, ABlankEntryIsNotCounted) {
     ASSERT_NE(page, nullptr);
     Type(page, "   ");
     PressReturn(page);
-    EXPECT_EQ(Status(page), LockTexts::FallbackTitle);
+    EXPECT_EQ(Status(page), SharedTexts::EmptyEntryMessage);
     Type(page, "");
     Click(page, "UnlockButton");
-    EXPECT_EQ(Status(page), LockTexts::FallbackTitle);
+    EXPECT_EQ(Status(page), SharedTexts::EmptyEntryMessage);
     EXPECT_EQ(_app.Shell().CurrentLocation(), "//unlock");
 
     Type(page, "5555");
@@ -151,7 +149,7 @@ TEST_F(UnlockPageTest, DecliningTheResetChangesNothing) {
     EXPECT_EQ(alert.Title, UnlockPage::ResetTitle);
     EXPECT_EQ(alert.Message, UnlockPage::ResetMessage);
     EXPECT_EQ(alert.Accept, UnlockPage::ResetAccept);
-    EXPECT_EQ(alert.Cancel, LockTexts::CancelTitle);
+    EXPECT_EQ(alert.Cancel, SharedTexts::ResetCancelText);
     EXPECT_EQ(_app.Fakes().Alerts->ShownOn.first(), page);
     EXPECT_EQ(_app.Storage().Entries, before);
     EXPECT_EQ(_app.Shell().CurrentLocation(), "//unlock");
@@ -219,8 +217,8 @@ TEST_F(UnlockPageTest, AConfirmedAutomaticCheckOpensTheApplicationWithoutATap) {
     _app.Start();
     EXPECT_TRUE(_app.WaitForLocation("//message"));
     ASSERT_EQ(_biometrics->Prompts.size(), 1);
-    EXPECT_EQ(_biometrics->Prompts.first().FallbackTitle, LockTexts::FallbackTitle);
-    EXPECT_EQ(_biometrics->Prompts.first().CancelTitle, LockTexts::CancelTitle);
+    EXPECT_EQ(_biometrics->Prompts.first().FallbackTitle, SharedTexts::EmptyEntryMessage);
+    EXPECT_EQ(_biometrics->Prompts.first().CancelTitle, SharedTexts::ResetCancelText);
 
     _app.GoTo("//unlock");
     auto* page = _app.CurrentPage<UnlockPage>();

@@ -5,7 +5,6 @@
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/SharedTexts.h"
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
-#include "services/LockTexts.h"
 #include "services/VaultService.h"
 
 #include <QDir>
@@ -426,7 +425,7 @@ TEST_F(VaultPagesTest, AnEmptyEntryIsNeitherTriedNorCounted) {
         Type(Entry(page), typed);
         Click(View<QPushButton>(page, "UnlockButton"));
         EXPECT_TRUE(Status(page)->isVisible());
-        EXPECT_EQ(Status(page)->text(), LockTexts::FallbackTitle);
+        EXPECT_EQ(Status(page)->text(), SharedTexts::EmptyEntryMessage);
     }
     Entry(page)->clear();
     TryPassword(page, "wrong", WrongMessage(1));

@@ -5,7 +5,6 @@
 #include "TestSupport.h"
 #include "core/Base64.h"
 #include "services/BiometricService.h"
-#include "services/LockTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -223,8 +222,8 @@ TEST_F(PinBiometricTest, ConfirmedUserPassesWithTheFixedPromptTexts) {
     EXPECT_EQ(request.Title, PinService::BiometricTitle);
     EXPECT_EQ(request.Subtitle, PinService::BiometricSubtitle);
     EXPECT_EQ(request.Description, PinService::BiometricDescription);
-    EXPECT_EQ(request.FallbackTitle, LockTexts::FallbackTitle);
-    EXPECT_EQ(request.CancelTitle, LockTexts::CancelTitle);
+    EXPECT_EQ(request.FallbackTitle, PinService::FallbackTitle);
+    EXPECT_EQ(request.CancelTitle, PinService::CancelTitle);
     for (const QString& text : {request.Title, request.Subtitle, request.Description,
                                 request.FallbackTitle, request.CancelTitle})
         EXPECT_FALSE(text.isEmpty());

@@ -84,6 +84,22 @@ TEST(DisabledWhileRunningTest, TheControlHasTheKeyboardBackUnlessTheUserMovedIt)
     }
 }
 
+// A control that something else had disabled stays disabled after the work; two works on one
+// control enable it once both have ended.
+TEST(DisabledWhileRunningTest, OnlyTheOneThatDisabledTheControlEnablesIt) {
+    Form form;
+    form.work->setEnabled(false);
+    { const DisabledWhileRunning disabled(form.work); }
+    EXPECT_FALSE(form.work->isEnabled());
+
+    form.work->setEnabled(true);
+    std::optional<DisabledWhileRunning> first(std::in_place, form.work);
+    { const DisabledWhileRunning second(form.work); }
+    EXPECT_FALSE(form.work->isEnabled());
+    first.reset();
+    EXPECT_TRUE(form.work->isEnabled());
+}
+
 // A control that goes while its work runs (its page closed) is left alone afterwards.
 TEST(DisabledWhileRunningTest, AControlThatIsGoneIsLeftAlone) {
     Form form;

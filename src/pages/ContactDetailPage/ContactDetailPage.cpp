@@ -1,11 +1,11 @@
 #include "pages/ContactDetailPage/ContactDetailPage.h"
 
 #include "model/Contact.h"
-#include "pages/InputFrame.h"
 #include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/ShareAddress.h"
 #include "pages/SharedTexts.h"
+#include "pages/StyleInputFrame.h"
 #include "services/VaultService.h"
 #include "toolkit/ConnectHandler.h"
 #include "ui_ContactDetailPage.h"

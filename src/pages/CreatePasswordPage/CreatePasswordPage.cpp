@@ -1,9 +1,9 @@
 #include "pages/CreatePasswordPage/CreatePasswordPage.h"
 
-#include "pages/InputFrame.h"
 #include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
+#include "pages/StyleInputFrame.h"
 #include "services/VaultService.h"
 #include "toolkit/ConnectHandler.h"
 #include "ui_CreatePasswordPage.h"

@@ -1,9 +1,9 @@
 #include "pages/ReceiveContactPage/ReceiveContactPage.h"
 
-#include "pages/ExchangeStatus.h"
+#include "pages/ExchangeUnavailableText.h"
 #include "pages/PageColors.h"
-#include "pages/ReceivedCard.h"
 #include "pages/Routes.h"
+#include "pages/SaveReceivedCardAsync.h"
 #include "pages/SharedTexts.h"
 #include "services/IContactExchange.h"
 #include "services/VaultService.h"

@@ -1,7 +1,7 @@
 #include "pages/SendContactPage/SendContactPage.h"
 
 #include "model/ContactCard.h"
-#include "pages/ExchangeStatus.h"
+#include "pages/ExchangeUnavailableText.h"
 #include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"

@@ -1,10 +1,9 @@
 #include "pages/SetupPinPage/SetupPinPage.h"
 
-#include "pages/InputFrame.h"
 #include "pages/PageColors.h"
-#include "pages/PinTexts.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
+#include "pages/StyleInputFrame.h"
 #include "services/PinService.h"
 #include "toolkit/ConnectHandler.h"
 #include "ui_SetupPinPage.h"
@@ -32,7 +31,7 @@ SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
     ui->ExplanationLabel->setText(ExplanationText);
     ui->PromptLabel->setText(InitialPrompt);
     StyleInputFrame(ui->SecretFrame);
-    ui->SecretEntry->setPlaceholderText(PinTexts::EntryPlaceholder);
+    ui->SecretEntry->setPlaceholderText(SharedTexts::PinPlaceholder);
     ui->SecretEntry->setProperty(SharedTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->SubmitButton->setText(InitialButtonText);
 

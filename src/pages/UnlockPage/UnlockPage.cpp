@@ -2,13 +2,11 @@
 
 #include "device/Delay.h"
 #include "device/SecureStorage.h"
-#include "pages/InputFrame.h"
+#include "pages/CountWrongEntry.h"
 #include "pages/PageColors.h"
-#include "pages/PinTexts.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
-#include "pages/WrongEntryCount.h"
-#include "services/LockTexts.h"
+#include "pages/StyleInputFrame.h"
 #include "services/PinService.h"
 #include "toolkit/Application.h"
 #include "toolkit/ConnectHandler.h"
@@ -48,7 +46,7 @@ UnlockPage::UnlockPage(std::shared_ptr<PinService> pinService)
     ui->AppNameLabel->setText(SharedTexts::AppName);
     ui->InstructionLabel->setText(InstructionText);
     StyleInputFrame(ui->SecretFrame);
-    ui->SecretEntry->setPlaceholderText(PinTexts::EntryPlaceholder);
+    ui->SecretEntry->setPlaceholderText(SharedTexts::PinPlaceholder);
     ui->SecretEntry->setProperty(SharedTexts::KeyboardProperty, SharedTexts::KeyboardKind);
     ui->UnlockButton->setText(SharedTexts::UnlockText);
     ui->BiometricButton->setText(BiometricText);
@@ -111,7 +109,7 @@ QCoro::Task<> UnlockPage::UnlockWithPinAsync() {
     const QString pin = ui->SecretEntry->text().trimmed();
     if (pin.isEmpty()) {
         // Neither checked nor counted.
-        ShowError(LockTexts::FallbackTitle);
+        ShowError(SharedTexts::EmptyEntryMessage);
         co_return;
     }
     const std::optional<bool> matches = co_await actions.TryAsync(_pinService->VerifyPinAsync(pin));
@@ -162,7 +160,7 @@ QCoro::Task<> UnlockPage::OnResetClicked() {
     QPointer<UnlockPage> self(this);
     const PageActions actions = _actions;
     const std::shared_ptr<PinService> pinService = _pinService;
-    const Alert alert{ResetTitle, ResetMessage, ResetAccept, LockTexts::CancelTitle,
+    const Alert alert{ResetTitle, ResetMessage, ResetAccept, SharedTexts::ResetCancelText,
                       AlertKind::Destructive};
     if (!co_await actions.AskAsync(alert) || !self) {
         co_return;

@@ -1,12 +1,11 @@
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
 
 #include "device/Delay.h"
-#include "pages/InputFrame.h"
+#include "pages/CountWrongEntry.h"
 #include "pages/PageColors.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
-#include "pages/WrongEntryCount.h"
-#include "services/LockTexts.h"
+#include "pages/StyleInputFrame.h"
 #include "services/VaultService.h"
 #include "toolkit/ConnectHandler.h"
 #include "ui_VaultUnlockPage.h"
@@ -56,7 +55,7 @@ QCoro::Task<> VaultUnlockPage::OnUnlockClicked() {
     const QString password = ui->SecretEntry->text().trimmed();
     if (password.isEmpty()) {
         // Neither tried nor counted.
-        ShowError(LockTexts::FallbackTitle);
+        ShowError(SharedTexts::EmptyEntryMessage);
         co_return;
     }
     // A failure is not counted; the vault's and the shell's messages never carry the password.

@@ -1,4 +1,4 @@
-#include "pages/ReplaceConfirmation.h"
+#include "pages/ConfirmReplaceAsync.h"
 
 #include "model/Contact.h"
 #include "pages/SharedTexts.h"

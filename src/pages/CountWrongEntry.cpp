@@ -1,4 +1,4 @@
-#include "pages/WrongEntryCount.h"
+#include "pages/CountWrongEntry.h"
 
 #include "pages/SharedTexts.h"
 

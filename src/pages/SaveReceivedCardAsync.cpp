@@ -1,8 +1,8 @@
-#include "pages/ReceivedCard.h"
+#include "pages/SaveReceivedCardAsync.h"
 
 #include "core/UtcDateTime.h"
 #include "model/Contact.h"
-#include "pages/ReplaceConfirmation.h"
+#include "pages/ConfirmReplaceAsync.h"
 #include "pages/Routes.h"
 #include "pages/SharedTexts.h"
 #include "services/VaultService.h"
