@@ -7,9 +7,11 @@
 #include "pages/MessagePage/MessagePage.h"
 #include "pages/Routes.h"
 #include "services/VaultService.h"
+#include "toolkit/Window.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -218,6 +220,43 @@ TEST_F(PointerTest, ADoubleClickOnAButtonThatNavigatesPressesNothingOnTheNextPag
 
             Click(at);
             EXPECT_TRUE(app.WaitForLocation(item.AfterClick)) << Location().toStdString();
+        }
+    }
+}
+
+// A click anywhere in one of the message page's editor frames, at its very edges too, puts
+// the cursor in its editor, whatever the window's height.
+TEST_F(PointerTest, AClickAtTheEdgeOfAnEditorFrameFocusesItsEditor) {
+    AddContacts({QStringLiteral("Anna")});
+    app.GoTo(Routes::Absolute(Routes::Message));
+    auto* page = app.WaitForPage<MessagePage>();
+    ASSERT_NE(page, nullptr);
+    auto* scroll = View<QScrollArea>(page, "ContentScroll");
+    const struct {
+        const char* Frame;
+        const char* Editor;
+    } frames[] = {{"InputFrame", "InputEditor"}, {"OutputFrame", "OutputEditor"}};
+    for (const QSize size : {QSize(420, 610), Window::DefaultSize, QSize(900, 1400)}) {
+        SCOPED_TRACE(std::to_string(size.height()) + " px high");
+        window->resize(size);
+        Settle();
+        for (const auto& item : frames) {
+            auto* frame = View<QFrame>(page, item.Frame);
+            auto* editor = View<QWidget>(page, item.Editor);
+            for (const int y : {0, frame->height() - 1}) {
+                SCOPED_TRACE(std::string(item.Frame) + " at " + std::to_string(y));
+                scroll->ensureWidgetVisible(frame, 0, 0);
+                Button(page, "CopyButton")->setFocus(Qt::OtherFocusReason);
+                Settle();
+                ASSERT_FALSE(editor->hasFocus());
+                for (const int x : {1, frame->width() / 2, frame->width() - 2}) {
+                    const QPoint at = frame->mapTo(window, QPoint(x, y));
+                    ASSERT_TRUE(frame->isAncestorOf(window->childAt(at))) << x;
+                }
+                Click(frame->mapTo(window, QPoint(frame->width() / 2, y)));
+                Settle();
+                EXPECT_TRUE(editor->hasFocus());
+            }
         }
     }
 }
