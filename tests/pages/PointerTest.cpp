@@ -4,8 +4,11 @@
 #include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
 #include "pages/ContactQrPage/ContactQrPage.h"
+#include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
 #include "pages/Routes.h"
+#include "pages/SetupPinPage/SetupPinPage.h"
+#include "pages/SharedTexts.h"
 #include "services/VaultService.h"
 #include "toolkit/Window.h"
 
@@ -220,6 +223,69 @@ TEST_F(PointerTest, ADoubleClickOnAButtonThatNavigatesPressesNothingOnTheNextPag
 
             Click(at);
             EXPECT_TRUE(app.WaitForLocation(item.AfterClick)) << Location().toStdString();
+        }
+    }
+}
+
+// The first button of a two-step page moves it to its other step; the second click of a
+// double-click on it presses nothing there: the step the first click brought stays as it came.
+TEST_F(PointerTest, ADoubleClickThatChangesATwoStepPagesStepPressesNothingOnTheNewStep) {
+    const struct {
+        const char* Case;
+        QString Route;
+        QString Secret;
+        QString InitialPrompt;
+        QString ConfirmPrompt;
+        QString InitialButton;
+        QString ConfirmButton;
+        QString LengthMessage;
+    } pages[] = {
+        {"PIN set-up", Routes::SetupPin, QStringLiteral("1234"), SetupPinPage::InitialPrompt,
+         SetupPinPage::ConfirmPrompt, SetupPinPage::InitialButtonText,
+         SetupPinPage::ConfirmButtonText, SetupPinPage::LengthMessage},
+        {"vault creation", Routes::CreateVault, QStringLiteral("Secret 12"),
+         CreatePasswordPage::InitialPromptText, CreatePasswordPage::ConfirmPromptText,
+         CreatePasswordPage::InitialButtonText, CreatePasswordPage::ConfirmButtonText,
+         CreatePasswordPage::LengthMessage},
+    };
+    for (const auto& item : pages) {
+        for (const Timing timing : {Timing::BackToBack, Timing::ATurnBetween}) {
+            SCOPED_TRACE(std::string(item.Case) + ", " + Name(timing));
+            // Left and shown again, the page starts at its first step.
+            app.GoTo(Routes::Absolute(Routes::Message));
+            app.GoTo(Routes::Absolute(item.Route));
+            ContentPage* page = app.Shell().CurrentPage();
+            ASSERT_TRUE(app.WaitForLocation(Routes::Absolute(item.Route)));
+            Settle();
+            QLineEdit* entry = LineEntry(page, "SecretEntry");
+            QPushButton* button = Button(page, "SubmitButton");
+            ASSERT_EQ(button->text(), item.InitialButton);
+            const QPoint at = InWindow(button);
+            const auto expectStep = [&](const QString& prompt, const QString& buttonText,
+                                        const QString& status) {
+                EXPECT_EQ(Label(page, "PromptLabel")->text().toStdString(), prompt.toStdString());
+                EXPECT_EQ(button->text().toStdString(), buttonText.toStdString());
+                EXPECT_EQ(Shown(page, "StatusLabel").toStdString(), status.toStdString());
+                EXPECT_EQ(entry->text().toStdString(), "");
+                EXPECT_EQ(window->focusWidget(), entry);
+            };
+
+            // To the confirmation: nothing pressed on its empty entry.
+            TypeInto(entry, item.Secret);
+            DoubleClick(at, timing);
+            Settle();
+            expectStep(item.ConfirmPrompt, item.ConfirmButton, QString());
+
+            // Back to the first entry after a mismatch: the mismatch stays the message.
+            TypeInto(entry, item.Secret + QStringLiteral("0"));
+            DoubleClick(at, timing);
+            Settle();
+            expectStep(item.InitialPrompt, item.InitialButton, SharedTexts::MismatchMessage);
+
+            // A click of its own after that is pressed.
+            Click(at);
+            Settle();
+            expectStep(item.InitialPrompt, item.InitialButton, item.LengthMessage);
         }
     }
 }
