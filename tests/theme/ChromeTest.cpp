@@ -29,6 +29,8 @@
 #include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 using namespace PageSteps;
 
@@ -451,6 +453,30 @@ TEST(ChromeTest, TooltipsShowNamesAsPlainTextAndWrap) {
     ASSERT_FALSE(nameLine->toolTip().isEmpty()) << "the card's name line is not cut";
     expectShown(ShowToolTip(nameLine, nameLine->rect().center()), nameLine->toolTip());
     EXPECT_TRUE(nameLine->toolTip().endsWith(longName));
+}
+
+// The picker's face is flat in the theme's field colour, as the platform would shade it.
+TEST(ChromeTest, ThePickersFaceIsFlatInTheThemesFieldColour) {
+    AppHarness app;
+    StartWithContacts(app, {QStringLiteral("Ada")});
+    app.GoTo(Routes::Absolute(Routes::Message));
+    Settle();
+    auto* picker = View<QComboBox>(app.Shell().CurrentPage(), QStringLiteral("ContactPicker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->isVisible());
+    const QImage face = Grab(picker);
+    std::set<std::string> colours;
+    // Above and below the text, and the edges beside it.
+    for (int x = 0; x < face.width(); ++x) {
+        for (const int y : {0, 1, face.height() - 2, face.height() - 1}) {
+            colours.insert(Hex(face.pixelColor(x, y)));
+        }
+    }
+    for (int y = 0; y < face.height(); ++y) {
+        colours.insert(Hex(face.pixelColor(0, y)));
+        colours.insert(Hex(face.pixelColor(1, y)));
+    }
+    EXPECT_EQ(colours, std::set<std::string>({Hex(Theme("AppInput"))}));
 }
 
 // A tooltip looks the same whatever it is shown for: the theme's tooltip, in the application's
