@@ -25,6 +25,10 @@ void AddColors(ResourceDictionary& resources) {
         {"AppDanger", 0xCC3333},
         {"AppLightRed", 0xFFB0B0},
         {"AppGold", 0xFFD700},
+        // The status tones, each readable on the page and on a card.
+        {"AppSuccess", 0x00C853},
+        {"AppNotice", 0xFFC857},
+        {"AppError", 0xFF6B6B},
     };
     for (const auto& [key, rgb] : colors) {
         resources.Add(QString::fromLatin1(key),
@@ -159,11 +163,10 @@ DesktopChrome Chrome(const ResourceDictionary& resources) {
     chrome.MenuDisabledText = color("AppTextMuted");
     chrome.TextSelection = color("AppButtonSecondary");
     chrome.TextSelectionText = color("AppText");
-    // The status tones, each readable on the page and on a card.
     chrome.StatusNormal = color("AppTextMuted");
-    chrome.StatusSuccess = MakeColor(Color::FromRgb(0x00, 0xC8, 0x53));
-    chrome.StatusNotice = MakeColor(Color::FromRgb(0xFF, 0xC8, 0x57));
-    chrome.StatusError = MakeColor(Color::FromRgb(0xFF, 0x6B, 0x6B));
+    chrome.StatusSuccess = color("AppSuccess");
+    chrome.StatusNotice = color("AppNotice");
+    chrome.StatusError = color("AppError");
     return chrome;
 }
 } // namespace

@@ -58,19 +58,18 @@ void AppShell::InitializeComponent() {
         ShellItem::ContainerItem<ContactListPage>(Routes::Contacts, SharedTexts::ContactsTitle));
 }
 
-const QList<QPair<QString, QColor>>& AppShell::ShellColours() {
-    static const QList<QPair<QString, QColor>> colours = {
+QList<QPair<QString, QColor>> AppShell::ShellColours() {
+    return {
         {QStringLiteral("BackgroundColor"), QColor(PageColors::Background)},
         {QStringLiteral("ForegroundColor"), QColor(PageColors::Text)},
         {QStringLiteral("TitleColor"), QColor(PageColors::Text)},
         {QStringLiteral("DisabledColor"), QColor(0xFF, 0xFF, 0xFF, 180)},
         {QStringLiteral("UnselectedColor"), QColor(0xFF, 0xFF, 0xFF, 149)},
         {QStringLiteral("TabBarBackgroundColor"), QColor(0x0C, 0x1A, 0x0C)},
-        {QStringLiteral("TabBarForegroundColor"), QColor(PageColors::Success)},
+        {QStringLiteral("TabBarForegroundColor"), PageColors::Success()},
         {QStringLiteral("TabBarUnselectedColor"), QColor(0x4A, 0x7A, 0x4A)},
-        {QStringLiteral("TabBarTitleColor"), QColor(PageColors::Success)},
+        {QStringLiteral("TabBarTitleColor"), PageColors::Success()},
     };
-    return colours;
 }
 
 QCoro::Task<> AppShell::NavigateToStartPage() {

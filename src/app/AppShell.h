@@ -18,8 +18,9 @@ public:
     explicit AppShell(std::shared_ptr<PinService> pinService);
 
     // The shell's colour style, kept as a resource; nothing applies it (the shell's chrome
-    // takes the theme's implicit shell style). Setter property and value, in order.
-    static const QList<QPair<QString, QColor>>& ShellColours();
+    // takes the theme's implicit shell style). Setter property and value, in order; the tab
+    // bar's green is the theme's.
+    static QList<QPair<QString, QColor>> ShellColours();
 
     // Whether the start navigation has finished (tests wait for it).
     bool IsStartNavigationDone() const { return _startNavigationDone; }

@@ -14,6 +14,17 @@ SecretBytes CodeUnits(const QString& text) {
     return SecretBytes(reinterpret_cast<const unsigned char*>(text.constData()),
                        static_cast<std::size_t>(text.size()) * sizeof(QChar));
 }
+
+// The click that changed the step is not carried onto the new step: the shell drops the
+// second click of a double-click, as after a click that opened a page.
+void AnnounceStepChange(QWidget* view) {
+    for (QWidget* widget = view; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* page = qobject_cast<ContentPage*>(widget)) {
+            emit page->StepChanged();
+            return;
+        }
+    }
+}
 } // namespace
 
 TwoStepEntry::TwoStepEntry(SecretBytes& first, bool& confirming, Views views, TwoStepTexts texts,
@@ -37,6 +48,7 @@ std::optional<QString> TwoStepEntry::Submit() {
         _views.Entry->clear();
         _views.Button->setText(_texts.ConfirmButton);
         _errorLine.Hide();
+        AnnounceStepChange(_views.Button);
         return std::nullopt;
     }
     if (!(CodeUnits(secret) == _first)) {
@@ -70,11 +82,14 @@ QCoro::Task<> TwoStepEntry::SubmitAsync(PageActions actions,
 }
 
 void TwoStepEntry::Reset() {
-    _confirming = false;
+    const bool wasConfirming = std::exchange(_confirming, false);
     DropFirst();
     _views.Prompt->setText(_texts.InitialPrompt);
     _views.Entry->clear();
     _views.Button->setText(_texts.InitialButton);
+    if (wasConfirming) {
+        AnnounceStepChange(_views.Button);
+    }
 }
 
 void TwoStepEntry::DropFirst() {

@@ -1,6 +1,7 @@
 #include "toolkit/CameraBarcodeReaderView.h"
 
 #include "core/Utf8.h"
+#include "toolkit/StatusTone.h"
 
 #include <QCamera>
 #include <QLabel>
@@ -66,7 +67,9 @@ CameraBarcodeReaderView::CameraBarcodeReaderView(QWidget* parent) : QWidget(pare
     _message->setObjectName(QStringLiteral("CameraMessageLabel"));
     _message->setAlignment(Qt::AlignCenter);
     _message->setWordWrap(true);
-    _message->setStyleSheet(QStringLiteral("color: #7A9A7A; font-size: 14px;"));
+    // In the theme's colour of a plain status line.
+    _message->setProperty(StatusTones::ToneProperty, StatusTones::Name(StatusTone::Normal));
+    _message->setStyleSheet(QStringLiteral("font-size: 14px;"));
     layout->addWidget(_message);
 
     const QCameraDevice device = QMediaDevices::defaultVideoInput();

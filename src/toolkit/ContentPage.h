@@ -52,6 +52,9 @@ public:
 signals:
     // The title or the top bar's visibility changed.
     void ChromeChanged();
+    // The page moved to another step of its own (the confirmation of a two-step entry): like a
+    // page the shell opens, it takes nothing of the click that brought it.
+    void StepChanged();
 
 protected:
     bool event(QEvent* event) override;

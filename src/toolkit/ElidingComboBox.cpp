@@ -101,12 +101,18 @@ void ElidingComboBox::wheelEvent(QWheelEvent* event) {
 }
 
 void ElidingComboBox::paintEvent(QPaintEvent*) {
-    // As QComboBox draws itself, with the text elided to the field.
+    // As QComboBox draws itself, on a flat face in its background colour (the platform's
+    // face is a gradient of lighter shades) and with the text elided to the field.
     QStylePainter painter(this);
     painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.fillRect(rect(), palette().button());
+    QStyleOption arrow;
+    arrow.initFrom(this);
+    arrow.rect =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
     if (currentIndex() < 0 && !placeholderText().isEmpty()) {
         option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
         option.currentText = placeholderText();

@@ -5,8 +5,40 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QScreen>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
+
+namespace {
+// The platform gives a tip that may wrap a narrow column of a fraction of a line's length; it
+// takes the width of its longest line here, wrapping only where the screen ends.
+void FitToText(const QPoint& at) {
+    QLabel* tip = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowType() == Qt::ToolTip && top->isVisible()) {
+            tip = qobject_cast<QLabel*>(top);
+        }
+    }
+    if (tip == nullptr) {
+        return;
+    }
+    const QScreen* screen = QApplication::screenAt(at);
+    const QRect area = (screen != nullptr ? screen : tip->screen())->availableGeometry();
+    tip->setWordWrap(false);
+    // One pixel more, as the platform gives, so that rounding breaks no line.
+    const int width = std::min(tip->sizeHint().width() + 1, area.width());
+    tip->setWordWrap(true);
+    QRect geometry(tip->pos(), QSize(width, tip->heightForWidth(width)));
+    // Still on the screen, now that it is wider.
+    geometry.moveRight(std::min(geometry.right(), area.right()));
+    geometry.moveLeft(std::max(geometry.left(), area.left()));
+    geometry.moveBottom(std::min(geometry.bottom(), area.bottom()));
+    geometry.moveTop(std::max(geometry.top(), area.top()));
+    tip->setGeometry(geometry);
+}
+} // namespace
 
 PlainToolTips::PlainToolTips(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("PlainToolTips"));
@@ -52,5 +84,6 @@ bool PlainToolTips::eventFilter(QObject* watched, QEvent* event) {
         area.translate(widget->mapTo(window, QPoint(0, 0)));
     }
     QToolTip::showText(help->globalPos(), Markup(text), window, area, widget->toolTipDuration());
+    FitToText(help->globalPos());
     return true;
 }

@@ -7,7 +7,6 @@
 #include "toolkit/StartDetached.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -86,11 +85,6 @@ Shell::Shell(QWidget* parent) : QWidget(parent) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &Shell::OnEscapePressed);
-    // Clicks reach the window, which hands them to the control under the pointer; the shell
-    // sees them first here.
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
     CurrentShell = this;
     UpdateTopBar();
 }
@@ -270,6 +264,11 @@ void Shell::Adopt(ContentPage* page) {
             UpdateTopBar();
         }
     });
+    connect(page, &ContentPage::StepChanged, this, [this, page] {
+        if (page == CurrentPage()) {
+            ++_pageChanges;
+        }
+    });
 }
 
 ContentPage* Shell::CurrentPage() const {
@@ -292,6 +291,7 @@ QString Shell::CurrentLocation() const {
 
 void Shell::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    WatchWindow();
     // Until a navigation decides otherwise the first item is current.
     if (CurrentPage() == nullptr && !_items.empty() && !_navigating) {
         try {
@@ -312,6 +312,23 @@ void Shell::OnEscapePressed() {
         cancel->click();
     } else if (!_stack.isEmpty()) {
         StartDetached(GoToAsync(QStringLiteral("..")), QStringLiteral("Going back"));
+    }
+}
+
+void Shell::WatchWindow() {
+    // Clicks reach the window, which hands them to the control under the pointer; the shell
+    // sees them first there. The window exists once the shell is shown, and is another one
+    // after the shell has moved to another window.
+    QWindow* handle = window()->windowHandle();
+    if (handle == _watchedWindow) {
+        return;
+    }
+    if (_watchedWindow) {
+        _watchedWindow->removeEventFilter(this);
+    }
+    _watchedWindow = handle;
+    if (handle != nullptr) {
+        handle->installEventFilter(this);
     }
 }
 

@@ -15,6 +15,7 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QWindow;
 
 // The navigation shell: the window's one page. It holds the top-level items and a stack of
 // pushed pages over the current item, with a top bar (title, back button) above them.
@@ -29,7 +30,8 @@ class QStackedWidget;
 // had focused). Escape clicks the page's cancel button, or goes back from a pushed page that
 // declares none; Return and Enter press the focused button, as Space does. A navigation asked while
 // another is being carried out (from a hook or a page constructor) waits for it. The second
-// click of a double-click whose first click opened a page presses nothing on that page.
+// click of a double-click whose first click opened a page, or moved the page to its next step,
+// presses nothing there.
 class Shell : public QWidget {
     Q_OBJECT
 public:
@@ -81,6 +83,7 @@ private:
     void UpdateTopBar();
     void UpdateTopBarHeight();
     void OnEscapePressed();
+    void WatchWindow();
 
     QString _title;
     std::vector<ShellItem> _items;
@@ -95,7 +98,10 @@ private:
     // given is on its way to its waiter.
     QList<TaskCompletionSource<bool>> _pending;
     bool _turnGiven = false;
-    // Counts the changes of the visible page; the count when the last click in the window began.
+    // The window whose clicks the shell sees before its controls do.
+    QPointer<QWindow> _watchedWindow;
+    // Counts the changes of the visible page and of its steps; the count when the last click in
+    // the window began.
     quint64 _pageChanges = 0;
     quint64 _pageChangesAtPress = 0;
 

@@ -17,6 +17,7 @@
 #include "pages/SharedTexts.h"
 #include "pages/UnlockPage/UnlockPage.h"
 #include "pages/VaultUnlockPage/VaultUnlockPage.h"
+#include "resources/theme/AppResources.h"
 #include "services/IContactExchange.h"
 #include "services/PinService.h"
 #include "services/TextCipherService.h"
@@ -101,6 +102,9 @@ TEST(AppTest, TheShellHoldsSixItemsInOrderAndKeepsTheirPages) {
 }
 
 TEST(AppTest, ShellColoursHoldsTheNineColoursInOrder) {
+    // The tab bar's green is the theme's.
+    ApplicationThemeScope theme;
+    AppResources::Build();
     const QList<QPair<QString, QString>> expected = {
         {"BackgroundColor", "#ff0a1a0a"},
         {"ForegroundColor", "#ffd0f0d0"},

@@ -36,8 +36,9 @@ const QString VaultPassword = QStringLiteral("vault pw");
 // A Base64 key with every character that a query must escape.
 const QString Base64Key = QStringLiteral("q+/Zx9w+M0p/aB==");
 const QString AwkwardName = QStringLiteral("a&b=c? 50% +/x");
-// The status lines' colour for a failure.
+// The status lines' colours for a failure and a success.
 const QColor ErrorColour(QStringLiteral("#FF6B6B"));
+const QColor SuccessColour(QStringLiteral("#00C853"));
 
 // The two buttons that hand a contact to another page, on the new-contact and detail pages.
 const struct {
@@ -180,7 +181,7 @@ TEST_F(ContactPagesTest, NewContactOpensWithAFreshKeyThatEachNewKeyTapReplaces) 
         ClickButton(page, "NewKeyButton");
         expectKey(KeyEditor(page)->Text());
         EXPECT_EQ(Shown(page, "StatusLabel"), NewContactPage::NewKeyConfirmation);
-        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Success));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), SuccessColour);
     }
 
     // Every opening is a new page with a key of its own.
@@ -263,7 +264,7 @@ TEST_F(ContactPagesTest, SaveWithAMissingNameOrKeyShowsItsMessageAndStoresNothin
         EXPECT_TRUE(vault->GetAll().isEmpty());
         // The normal colour comes back with the next confirmation.
         ClickButton(page, "NewKeyButton");
-        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Success));
+        EXPECT_EQ(TextColour(Label(page, "StatusLabel")), SuccessColour);
     }
 }
 
@@ -394,7 +395,7 @@ TEST_F(ContactPagesTest, CopyPutsTheKeyFieldOnTheClipboardExactlyAsTyped) {
     EXPECT_EQ(clipboard.Texts, QStringList{typed});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Shown(page, "StatusLabel") == NewContactPage::CopyConfirmation; }));
-    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Success));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), SuccessColour);
 }
 
 // The stored keys by name, from the vault file as the openssl command line decrypts it.

@@ -27,8 +27,9 @@ using namespace PageSteps;
 
 namespace {
 
-// The status lines' colour for a failure.
+// The status lines' colours for a failure and a success.
 const QColor ErrorColour(QStringLiteral("#FF6B6B"));
+const QColor SuccessColour(QStringLiteral("#00C853"));
 
 const QString Password = QStringLiteral("Sesame 7");
 // A name that needs escaping in a query, with letters beyond ASCII, and a Base64 key.
@@ -217,6 +218,8 @@ TEST_F(ContactQrPagesTest, ACardShownByTheQrPageIsScannedAndSavedWithItsKey) {
     EXPECT_FALSE(PanelShown(page));
     if (QMediaDevices::defaultVideoInput().isNull()) {
         EXPECT_EQ(Camera(page)->MessageText(), CameraBarcodeReaderView::NoCameraText);
+        // In the muted colour of a plain status line.
+        EXPECT_EQ(TextColour(Label(Camera(page), "CameraMessageLabel")), QColor("#7A9A7A"));
     }
 
     ASSERT_TRUE(ShowToCamera(page, shown));
@@ -224,7 +227,7 @@ TEST_F(ContactQrPagesTest, ACardShownByTheQrPageIsScannedAndSavedWithItsKey) {
     EXPECT_EQ(Shown(page, "CardNameLabel"), SharedTexts::ReceivedCardNamePrefix + TrickyName);
     EXPECT_EQ(LineEntry(page, "NameEntry")->text(), TrickyName);
     EXPECT_EQ(Shown(page, "StatusLabel"), ScanContactPage::CardReadText);
-    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), QColor(PageColors::Success));
+    EXPECT_EQ(TextColour(Label(page, "StatusLabel")), SuccessColour);
     EXPECT_FALSE(Camera(page)->IsDetecting());
 
     const UtcDateTime before = UtcDateTime::Now();

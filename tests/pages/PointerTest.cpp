@@ -4,12 +4,17 @@
 #include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
 #include "pages/ContactQrPage/ContactQrPage.h"
+#include "pages/CreatePasswordPage/CreatePasswordPage.h"
 #include "pages/MessagePage/MessagePage.h"
 #include "pages/Routes.h"
+#include "pages/SetupPinPage/SetupPinPage.h"
+#include "pages/SharedTexts.h"
 #include "services/VaultService.h"
+#include "toolkit/Window.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -218,6 +223,106 @@ TEST_F(PointerTest, ADoubleClickOnAButtonThatNavigatesPressesNothingOnTheNextPag
 
             Click(at);
             EXPECT_TRUE(app.WaitForLocation(item.AfterClick)) << Location().toStdString();
+        }
+    }
+}
+
+// The first button of a two-step page moves it to its other step; the second click of a
+// double-click on it presses nothing there: the step the first click brought stays as it came.
+TEST_F(PointerTest, ADoubleClickThatChangesATwoStepPagesStepPressesNothingOnTheNewStep) {
+    const struct {
+        const char* Case;
+        QString Route;
+        QString Secret;
+        QString InitialPrompt;
+        QString ConfirmPrompt;
+        QString InitialButton;
+        QString ConfirmButton;
+        QString LengthMessage;
+    } pages[] = {
+        {"PIN set-up", Routes::SetupPin, QStringLiteral("1234"), SetupPinPage::InitialPrompt,
+         SetupPinPage::ConfirmPrompt, SetupPinPage::InitialButtonText,
+         SetupPinPage::ConfirmButtonText, SetupPinPage::LengthMessage},
+        {"vault creation", Routes::CreateVault, QStringLiteral("Secret 12"),
+         CreatePasswordPage::InitialPromptText, CreatePasswordPage::ConfirmPromptText,
+         CreatePasswordPage::InitialButtonText, CreatePasswordPage::ConfirmButtonText,
+         CreatePasswordPage::LengthMessage},
+    };
+    for (const auto& item : pages) {
+        for (const Timing timing : {Timing::BackToBack, Timing::ATurnBetween}) {
+            SCOPED_TRACE(std::string(item.Case) + ", " + Name(timing));
+            // Left and shown again, the page starts at its first step.
+            app.GoTo(Routes::Absolute(Routes::Message));
+            app.GoTo(Routes::Absolute(item.Route));
+            ContentPage* page = app.Shell().CurrentPage();
+            ASSERT_TRUE(app.WaitForLocation(Routes::Absolute(item.Route)));
+            Settle();
+            QLineEdit* entry = LineEntry(page, "SecretEntry");
+            QPushButton* button = Button(page, "SubmitButton");
+            ASSERT_EQ(button->text(), item.InitialButton);
+            const QPoint at = InWindow(button);
+            const auto expectStep = [&](const QString& prompt, const QString& buttonText,
+                                        const QString& status) {
+                EXPECT_EQ(Label(page, "PromptLabel")->text().toStdString(), prompt.toStdString());
+                EXPECT_EQ(button->text().toStdString(), buttonText.toStdString());
+                EXPECT_EQ(Shown(page, "StatusLabel").toStdString(), status.toStdString());
+                EXPECT_EQ(entry->text().toStdString(), "");
+                EXPECT_EQ(window->focusWidget(), entry);
+            };
+
+            // To the confirmation: nothing pressed on its empty entry.
+            TypeInto(entry, item.Secret);
+            DoubleClick(at, timing);
+            Settle();
+            expectStep(item.ConfirmPrompt, item.ConfirmButton, QString());
+
+            // Back to the first entry after a mismatch: the mismatch stays the message.
+            TypeInto(entry, item.Secret + QStringLiteral("0"));
+            DoubleClick(at, timing);
+            Settle();
+            expectStep(item.InitialPrompt, item.InitialButton, SharedTexts::MismatchMessage);
+
+            // A click of its own after that is pressed.
+            Click(at);
+            Settle();
+            expectStep(item.InitialPrompt, item.InitialButton, item.LengthMessage);
+        }
+    }
+}
+
+// A click anywhere in one of the message page's editor frames, at its very edges too, puts
+// the cursor in its editor, whatever the window's height.
+TEST_F(PointerTest, AClickAtTheEdgeOfAnEditorFrameFocusesItsEditor) {
+    AddContacts({QStringLiteral("Anna")});
+    app.GoTo(Routes::Absolute(Routes::Message));
+    auto* page = app.WaitForPage<MessagePage>();
+    ASSERT_NE(page, nullptr);
+    auto* scroll = View<QScrollArea>(page, "ContentScroll");
+    const struct {
+        const char* Frame;
+        const char* Editor;
+    } frames[] = {{"InputFrame", "InputEditor"}, {"OutputFrame", "OutputEditor"}};
+    for (const QSize size : {QSize(420, 610), Window::DefaultSize, QSize(900, 1400)}) {
+        SCOPED_TRACE(std::to_string(size.height()) + " px high");
+        window->resize(size);
+        Settle();
+        for (const auto& item : frames) {
+            auto* frame = View<QFrame>(page, item.Frame);
+            auto* editor = View<QWidget>(page, item.Editor);
+            for (const int y : {0, frame->height() - 1}) {
+                SCOPED_TRACE(std::string(item.Frame) + " at " + std::to_string(y));
+                scroll->ensureWidgetVisible(frame, 0, 0);
+                Button(page, "CopyButton")->setFocus(Qt::OtherFocusReason);
+                Settle();
+                ASSERT_FALSE(editor->hasFocus());
+                for (const int x : {1, frame->width() / 2, frame->width() - 2}) {
+                    const QPoint at = frame->mapTo(window, QPoint(x, y));
+                    ASSERT_TRUE(frame->isAncestorOf(window->childAt(at))) << x;
+                }
+                Click(frame->mapTo(window, QPoint(frame->width() / 2, y)));
+                Settle();
+                EXPECT_TRUE(editor->hasFocus());
+            }
         }
     }
 }

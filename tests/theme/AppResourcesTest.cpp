@@ -62,12 +62,12 @@ TEST_F(AppResourcesFixture, BuildsInOrderAndBecomesTheApplicationsResources) {
               nullptr);
 
     const QStringList keys = _resources->OwnKeys();
-    ASSERT_EQ(keys.size(), 25);
-    EXPECT_EQ(keys.mid(0, 11),
-              QStringList({"AppBackground", "AppCard", "AppInput", "AppButton",
-                           "AppButtonSecondary", "AppAccent", "AppText", "AppTextMuted",
-                           "AppDanger", "AppLightRed", "AppGold"}));
-    EXPECT_EQ(keys.mid(11),
+    ASSERT_EQ(keys.size(), 28);
+    EXPECT_EQ(keys.mid(0, 14), QStringList({"AppBackground", "AppCard", "AppInput", "AppButton",
+                                            "AppButtonSecondary", "AppAccent", "AppText",
+                                            "AppTextMuted", "AppDanger", "AppLightRed", "AppGold",
+                                            "AppSuccess", "AppNotice", "AppError"}));
+    EXPECT_EQ(keys.mid(14),
               QStringList({ResourceDictionary::ImplicitKey(ControlType::ContentPage),
                            ResourceDictionary::ImplicitKey(ControlType::Button), "AccentButton",
                            "SecondaryButton", "LinkButton", "DangerButton",
@@ -89,6 +89,25 @@ TEST_F(AppResourcesFixture, LooksUpOwnColoursAndThePaletteBeneath) {
         *_resources->TryGetValue(ResourceDictionary::ImplicitKey(ControlType::Button)));
     EXPECT_EQ(std::get<ColorRef>(*button->Find(Property::BackgroundColor)),
               std::get<ColorRef>(*_resources->TryGetValue("AppButton")));
+}
+
+// Each tone of a status line is a colour of the palette, held once under its key.
+TEST_F(AppResourcesFixture, TheStatusTonesAreColoursOfThePalette) {
+    ASSERT_TRUE(_resources->Chrome().has_value());
+    const DesktopChrome& chrome = *_resources->Chrome();
+    const struct {
+        ColorRef Tone;
+        const char* Key;
+        const char* Hex;
+    } tones[] = {{chrome.StatusNormal, "AppTextMuted", "#7A9A7A"},
+                 {chrome.StatusSuccess, "AppSuccess", "#00C853"},
+                 {chrome.StatusNotice, "AppNotice", "#FFC857"},
+                 {chrome.StatusError, "AppError", "#FF6B6B"}};
+    for (const auto& tone : tones) {
+        SCOPED_TRACE(tone.Key);
+        EXPECT_EQ(HexAt(*_resources, tone.Key), tone.Hex);
+        EXPECT_EQ(tone.Tone, std::get<ColorRef>(*_resources->TryGetValue(tone.Key)));
+    }
 }
 
 TEST_F(AppResourcesFixture, DarkSheetGivesAPlainButtonOnlyTheApplicationsButtonStyle) {

@@ -33,7 +33,7 @@ TEST(AppThemeTest, TheApplicationBuildsItsResourcesAndAppliesTheDarkSheet) {
 
     const auto resources = ApplicationTheme::Resources();
     ASSERT_NE(resources, nullptr);
-    EXPECT_EQ(resources->OwnCount(), 25);
+    EXPECT_EQ(resources->OwnCount(), 28);
     ASSERT_EQ(resources->MergedDictionaries().size(), 2);
     EXPECT_EQ(ApplicationTheme::UserAppTheme(), AppTheme::Dark);
     EXPECT_EQ(ApplicationTheme::RequestedTheme(), AppTheme::Dark);

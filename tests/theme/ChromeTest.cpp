@@ -29,6 +29,8 @@
 #include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 using namespace PageSteps;
 
@@ -451,6 +453,74 @@ TEST(ChromeTest, TooltipsShowNamesAsPlainTextAndWrap) {
     ASSERT_FALSE(nameLine->toolTip().isEmpty()) << "the card's name line is not cut";
     expectShown(ShowToolTip(nameLine, nameLine->rect().center()), nameLine->toolTip());
     EXPECT_TRUE(nameLine->toolTip().endsWith(longName));
+}
+
+// A tooltip is as wide as its text needs, up to the screen's width: a long name stays on one
+// line where the screen holds it, and a longer one wraps only at the screen's edge.
+TEST(ChromeTest, TooltipsTakeTheWidthTheirTextNeedsUpToTheScreens) {
+    const QString shortName = QStringLiteral("Ada");
+    const QString lineName =
+        QStringLiteral("Maximiliane Theodora Wilhelmina von Hohenzollern-Sigmaringen");
+    QString screensName;
+    while (screensName.size() < 400) {
+        screensName += QStringLiteral("Wolfgang ");
+    }
+    AppHarness app;
+    StartWithContacts(app, {shortName, lineName, screensName});
+    app.GoTo(Routes::Absolute(Routes::Message));
+    Settle();
+    auto* picker = View<QComboBox>(app.Shell().CurrentPage(), QStringLiteral("ContactPicker"));
+    ASSERT_NE(picker, nullptr);
+    const QRect screen = picker->screen()->availableGeometry();
+    const auto tipFor = [&](const QString& name) {
+        picker->setCurrentIndex(picker->findText(name));
+        Settle();
+        QLabel* tip = ShowToolTip(picker, picker->rect().center());
+        EXPECT_NE(tip, nullptr) << "no tooltip";
+        const QRect shown = tip != nullptr ? tip->geometry() : QRect();
+        const int advance = tip != nullptr ? tip->fontMetrics().horizontalAdvance(name) : 0;
+        QToolTip::hideText();
+        Settle();
+        return std::pair{shown, advance};
+    };
+
+    const auto [oneLine, shortAdvance] = tipFor(shortName);
+    const auto [line, lineAdvance] = tipFor(lineName);
+    ASSERT_LT(lineAdvance, screen.width() / 2);
+    EXPECT_GE(line.width(), lineAdvance);
+    EXPECT_EQ(line.height(), oneLine.height()) << "wrapped";
+    EXPECT_TRUE(screen.contains(line));
+
+    const auto [wrapped, wrappedAdvance] = tipFor(screensName);
+    ASSERT_GT(wrappedAdvance, screen.width());
+    EXPECT_LE(wrapped.width(), screen.width());
+    EXPECT_GT(wrapped.width(), screen.width() * 9 / 10);
+    EXPECT_GT(wrapped.height(), 2 * oneLine.height()) << "not wrapped";
+    EXPECT_TRUE(screen.contains(wrapped));
+}
+
+// The picker's face is flat in the theme's field colour, as the platform would shade it.
+TEST(ChromeTest, ThePickersFaceIsFlatInTheThemesFieldColour) {
+    AppHarness app;
+    StartWithContacts(app, {QStringLiteral("Ada")});
+    app.GoTo(Routes::Absolute(Routes::Message));
+    Settle();
+    auto* picker = View<QComboBox>(app.Shell().CurrentPage(), QStringLiteral("ContactPicker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->isVisible());
+    const QImage face = Grab(picker);
+    std::set<std::string> colours;
+    // Above and below the text, and the edges beside it.
+    for (int x = 0; x < face.width(); ++x) {
+        for (const int y : {0, 1, face.height() - 2, face.height() - 1}) {
+            colours.insert(Hex(face.pixelColor(x, y)));
+        }
+    }
+    for (int y = 0; y < face.height(); ++y) {
+        colours.insert(Hex(face.pixelColor(0, y)));
+        colours.insert(Hex(face.pixelColor(1, y)));
+    }
+    EXPECT_EQ(colours, std::set<std::string>({Hex(Theme("AppInput"))}));
 }
 
 // A tooltip looks the same whatever it is shown for: the theme's tooltip, in the application's

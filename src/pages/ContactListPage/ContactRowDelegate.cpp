@@ -15,8 +15,6 @@ const QColor NameColour(PageColors::Text);
 const QColor DateColour(PageColors::Muted);
 // The implicit label colour.
 const QColor SymbolColour(PageColors::Text);
-// The row the keyboard stands on, outlined in the success green (about 8:1 on the row).
-const QColor CurrentRowColour(PageColors::Success);
 constexpr int CurrentRowInset = 3;
 constexpr int PaddingX = 15;
 constexpr int PaddingY = 12;
@@ -91,8 +89,9 @@ void ContactRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(DateColour);
     painter->drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter, texts.Date);
     if ((option.state & QStyle::State_HasFocus) != 0) {
+        // The row the keyboard stands on, outlined in the success green (about 8:1 on the row).
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(CurrentRowColour, 2));
+        painter->setPen(QPen(PageColors::Success(), 2));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(
             QRectF(option.rect)
