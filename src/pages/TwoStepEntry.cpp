@@ -27,12 +27,10 @@ void AnnounceStepChange(QWidget* view) {
 }
 } // namespace
 
-TwoStepEntry::TwoStepEntry(SecretBytes& first, bool& confirming, Views views, TwoStepTexts texts,
-                           TwoStepErrorLine errorLine)
-    : _first(first), _confirming(confirming), _views(views), _texts(std::move(texts)),
-      _errorLine(std::move(errorLine)) {}
+TwoStepEntry::TwoStepEntry(Views views, TwoStepTexts texts, TwoStepErrorLine errorLine)
+    : _views(views), _texts(std::move(texts)), _errorLine(std::move(errorLine)) {}
 
-std::optional<QString> TwoStepEntry::Submit() {
+std::optional<QString> TwoStepEntry::Submit(SecretBytes& first, bool& confirming) {
     const QString secret = _views.Entry->text().trimmed();
     // Pressed from the keyboard, the button has the focus; what is typed next belongs in the
     // entry, whatever this step leads to.
@@ -41,9 +39,9 @@ std::optional<QString> TwoStepEntry::Submit() {
         _errorLine.Show(_texts.LengthMessage);
         return std::nullopt;
     }
-    if (!_confirming) {
-        _first = CodeUnits(secret);
-        _confirming = true;
+    if (!confirming) {
+        first = CodeUnits(secret);
+        confirming = true;
         _views.Prompt->setText(_texts.ConfirmPrompt);
         _views.Entry->clear();
         _views.Button->setText(_texts.ConfirmButton);
@@ -51,47 +49,44 @@ std::optional<QString> TwoStepEntry::Submit() {
         AnnounceStepChange(_views.Button);
         return std::nullopt;
     }
-    if (!(CodeUnits(secret) == _first)) {
+    if (!(CodeUnits(secret) == first)) {
         _errorLine.Show(_texts.MismatchMessage);
-        Reset();
+        Reset(first, confirming);
         return std::nullopt;
     }
     return secret;
 }
 
-QCoro::Task<> TwoStepEntry::SubmitAsync(PageActions actions,
+QCoro::Task<> TwoStepEntry::SubmitAsync(SecretBytes& first, bool& confirming, PageActions actions,
                                         std::function<QCoro::Task<>(const QString&)> store,
                                         QString address) {
-    const std::optional<QString> secret = Submit();
+    const std::optional<QString> secret = Submit(first, confirming);
     if (!secret) {
         co_return;
     }
     if (!co_await actions.TryAsync(store(*secret))) {
         if (actions.Page()) {
-            Reset();
+            Reset(first, confirming);
         }
         co_return;
     }
     if (!actions.Page()) {
         co_return;
     }
-    DropFirst();
+    // Served: wiped now; the step and the texts stay.
+    first.Clear();
     if (!co_await actions.GoToAsync(address) && actions.Page()) {
-        Reset();
+        Reset(first, confirming);
     }
 }
 
-void TwoStepEntry::Reset() {
-    const bool wasConfirming = std::exchange(_confirming, false);
-    DropFirst();
+void TwoStepEntry::Reset(SecretBytes& first, bool& confirming) {
+    const bool wasConfirming = std::exchange(confirming, false);
+    first.Clear();
     _views.Prompt->setText(_texts.InitialPrompt);
     _views.Entry->clear();
     _views.Button->setText(_texts.InitialButton);
     if (wasConfirming) {
         AnnounceStepChange(_views.Button);
     }
-}
-
-void TwoStepEntry::DropFirst() {
-    _first.Clear();
 }

@@ -1,5 +1,8 @@
 #include "pages/TwoStepEntry.h"
+#include "AppHarness.h"
 #include "core/SecretBytes.h"
+#include "pages/PageActions.h"
+#include "toolkit/ContentPage.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,14 +22,14 @@ SecretBytes CodeUnits(const QString& text) {
 class TwoStepEntryTest : public ::testing::Test {
 protected:
     TwoStepEntryTest()
-        : steps(first, confirming, {&prompt, &entry, &button},
+        : steps({&prompt, &entry, &button},
                 {"First", "Again", "Next", "Save", "4 to 6", "Differs", 4, 6},
                 {[this](const QString& message) { shown.append(message); },
                  [this] { shown.append(QString()); }}) {}
 
     std::optional<QString> Submit(const QString& typed) {
         entry.setText(typed);
-        return steps.Submit();
+        return steps.Submit(first, confirming);
     }
 
     QLabel prompt;
@@ -47,21 +50,41 @@ TEST_F(TwoStepEntryTest, KeepsTheFirstEntryOnlyWhileItIsNeeded) {
     EXPECT_EQ(entry.text(), "");
     EXPECT_EQ(shown, QStringList{QString()});
 
-    // Confirmed: the secret is answered; the page drops the first entry once it has served.
+    // Confirmed: the secret is answered.
     EXPECT_EQ(Submit("1234"), QStringLiteral("1234"));
     EXPECT_TRUE(confirming);
-    steps.DropFirst();
-    EXPECT_TRUE(first.IsEmpty());
     EXPECT_EQ(prompt.text(), "Again");
 
     // Leaving the page starts over: nothing kept, the first texts back.
     EXPECT_EQ(Submit("5678"), std::nullopt);
-    steps.Reset();
+    steps.Reset(first, confirming);
     EXPECT_FALSE(confirming);
     EXPECT_TRUE(first.IsEmpty());
     EXPECT_EQ(prompt.text(), "First");
     EXPECT_EQ(button.text(), "Next");
     EXPECT_EQ(entry.text(), "");
+}
+
+// Once the confirmed secret is stored, the first entry is wiped and the page goes on, still on
+// its confirmation step.
+TEST_F(TwoStepEntryTest, AStoredSecretWipesTheFirstEntryBeforeThePageGoesOn) {
+    AppHarness app;
+    app.Start();
+    ContentPage page;
+    QString stored;
+    const auto store = [&stored](const QString& secret) -> QCoro::Task<> {
+        stored = secret;
+        co_return;
+    };
+    EXPECT_EQ(Submit("1234"), std::nullopt);
+    entry.setText(QStringLiteral("1234"));
+    RunSync(steps.SubmitAsync(first, confirming, PageActions(&page), store,
+                              QStringLiteral("//message")));
+    EXPECT_EQ(stored, QStringLiteral("1234"));
+    EXPECT_TRUE(first.IsEmpty());
+    EXPECT_TRUE(confirming);
+    EXPECT_EQ(prompt.text(), "Again");
+    EXPECT_TRUE(app.WaitForLocation(QStringLiteral("//message")));
 }
 
 TEST_F(TwoStepEntryTest, AMismatchStartsOverAndDropsTheFirstEntry) {

@@ -37,8 +37,7 @@ CreatePasswordPage::CreatePasswordPage(std::shared_ptr<VaultService> vault)
     // The return key of the entry runs nothing on this page.
     ConnectHandler(ui->SubmitButton, &QPushButton::clicked, this,
                    &CreatePasswordPage::OnSubmitClicked);
-    _steps.emplace(_firstPassword, _confirming,
-                   TwoStepEntry::Views{ui->PromptLabel, ui->SecretEntry, ui->SubmitButton},
+    _steps.emplace(TwoStepEntry::Views{ui->PromptLabel, ui->SecretEntry, ui->SubmitButton},
                    TwoStepTexts{InitialPromptText, ConfirmPromptText, InitialButtonText,
                                 ConfirmButtonText, LengthMessage, SharedTexts::MismatchMessage,
                                 MinimumLength, MaximumLength},
@@ -57,12 +56,13 @@ QCoro::Task<> CreatePasswordPage::OnSubmitClicked() {
     // The vault's and the shell's messages never carry the password.
     const std::shared_ptr<VaultService> vault = _vault;
     return _steps->SubmitAsync(
-        _actions, [vault](const QString& password) { return vault->CreateAsync(password); },
+        _firstPassword, _confirming, _actions,
+        [vault](const QString& password) { return vault->CreateAsync(password); },
         Routes::Absolute(Routes::Contacts));
 }
 
 void CreatePasswordPage::Reset() {
-    _steps->Reset();
+    _steps->Reset(_firstPassword, _confirming);
 }
 
 void CreatePasswordPage::ShowError(const QString& message) {

@@ -37,8 +37,7 @@ SetupPinPage::SetupPinPage(std::shared_ptr<PinService> pinService)
 
     // The return key of the entry runs nothing on this page.
     ConnectHandler(ui->SubmitButton, &QPushButton::clicked, this, &SetupPinPage::OnSubmitClicked);
-    _steps.emplace(_firstPin, _confirming,
-                   TwoStepEntry::Views{ui->PromptLabel, ui->SecretEntry, ui->SubmitButton},
+    _steps.emplace(TwoStepEntry::Views{ui->PromptLabel, ui->SecretEntry, ui->SubmitButton},
                    TwoStepTexts{InitialPrompt, ConfirmPrompt, InitialButtonText, ConfirmButtonText,
                                 LengthMessage, SharedTexts::MismatchMessage, MinimumLength,
                                 MaximumLength},
@@ -57,7 +56,8 @@ void SetupPinPage::OnDisappearing() {
 QCoro::Task<> SetupPinPage::OnSubmitClicked() {
     const std::shared_ptr<PinService> pinService = _pinService;
     return _steps->SubmitAsync(
-        _actions, [pinService](const QString& pin) { return pinService->SetPinAsync(pin); },
+        _firstPin, _confirming, _actions,
+        [pinService](const QString& pin) { return pinService->SetPinAsync(pin); },
         Routes::Absolute(Routes::Message));
 }
 
@@ -66,5 +66,5 @@ void SetupPinPage::ShowError(const QString& message) {
 }
 
 void SetupPinPage::Reset() {
-    _steps->Reset();
+    _steps->Reset(_firstPin, _confirming);
 }
