@@ -30,7 +30,13 @@ void ContentPage::FollowFocus(QWidget* now) {
     if (QGuiApplication::mouseButtons() != Qt::NoButton) {
         return;
     }
-    InSight::Reveal(FocusRing::MarkedWidget(now));
+    // Once the focus has settled: a page that is hidden hands the keyboard to the next control
+    // in the window for a moment, before the shell gives it to the page that appears.
+    QTimer::singleShot(0, this, [control = QPointer<QWidget>(now)] {
+        if (control && control->window()->focusWidget() == control) {
+            InSight::Reveal(FocusRing::MarkedWidget(control));
+        }
+    });
 }
 
 void ContentPage::RevealStatus(QWidget* status) {

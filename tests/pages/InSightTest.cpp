@@ -431,3 +431,21 @@ TEST_F(InSightTest, EveryStatusAPageShowsComesIntoSightWithTheControlThatCausedI
         }
     }
 }
+
+// A page opened from a button opens at its top: the keyboard passing through its controls on
+// the way from the page that is hidden scrolls nothing.
+TEST_F(InSightTest, APageOpenedByKeyboardOpensAtItsTop) {
+    SetContacts({QStringLiteral("Ada")});
+    Resize(Size::Smallest);
+    ContentPage* message = Open(Routes::Absolute(Routes::Message));
+    ASSERT_NE(message, nullptr);
+    Button(message, QStringLiteral("LinkButton"))->setFocus(Qt::TabFocusReason);
+    Settle();
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(app.WaitForLocation(QStringLiteral("//message/about")));
+    Settle();
+    auto* scroll = View<QScrollArea>(app.Shell().CurrentPage(), QStringLiteral("ContentScroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the page does not scroll";
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+}
