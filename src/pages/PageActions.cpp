@@ -58,6 +58,9 @@ void PageActions::ShowStatus(const QString& text, StatusTone tone) const {
     }
     _statusLabel->setText(text);
     _statusLabel->show();
+    if (_page && !text.isEmpty()) {
+        _page->RevealStatus(_statusLabel);
+    }
 }
 
 void PageActions::ShowFailure(const QString& message) const {

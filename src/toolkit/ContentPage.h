@@ -40,6 +40,11 @@ public:
     // one, to the page itself, so that keys typed meanwhile land in no control.
     void FocusFirstEntry();
 
+    // Scrolls a status line that was just shown or changed into sight, with the control the
+    // user last worked where both fit. One shown while the page appears leaves the page where
+    // it stands.
+    void RevealStatus(QWidget* status);
+
     // An alert over this page: true when the user chose accept, false for cancel.
     QCoro::Task<bool> DisplayAlertAsync(QString title, QString message, QString accept,
                                         QString cancel);
@@ -65,7 +70,14 @@ protected:
 
 private:
     friend class Shell;
+    // A control that takes the keyboard, other than by a click, is scrolled into sight.
+    void FollowFocus(QWidget* now);
+
     QString _title;
     bool _navBarIsVisible = true;
     QPointer<QAbstractButton> _cancelButton;
+    // The control of this page that last had the keyboard: what caused the next status.
+    QPointer<QWidget> _lastControl;
+    // From the page's showing until the event loop turns: what its appearing hook shows.
+    bool _appearing = false;
 };

@@ -22,6 +22,9 @@ public:
 
     // Whether a control of this kind is marked when it has the focus.
     static bool Marks(const QWidget* widget);
+    // What the ring goes around when the control has the focus: the control, or the frame an
+    // entry sits in.
+    static QWidget* MarkedWidget(QWidget* control);
 
 private:
     void Follow(QWidget* now);

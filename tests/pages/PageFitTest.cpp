@@ -285,85 +285,6 @@ TEST_F(PageFitTest, EveryPageShowingANameFitsTheWindowAtAnyNameLength) {
     }
 }
 
-namespace {
-// Where every shown control of the page stands, by name.
-QHash<QString, QRect> Geometry(QWidget* window) {
-    QHash<QString, QRect> rects;
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (widget->isVisibleTo(window) && !widget->objectName().isEmpty() &&
-            widget->objectName() != QLatin1String("StatusLabel") &&
-            qobject_cast<QFocusFrame*>(widget) == nullptr) {
-            rects.insert(widget->objectName(), InWindow(widget));
-        }
-    }
-    return rects;
-}
-
-void ExpectSameGeometry(const QHash<QString, QRect>& before, const QHash<QString, QRect>& after) {
-    EXPECT_FALSE(before.isEmpty());
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " moved";
-    }
-}
-} // namespace
-
-TEST_F(PageFitTest, AnErrorLineAppearingOnThePinAndVaultPasswordPagesMovesNothing) {
-    {
-        SCOPED_TRACE("PIN set-up");
-        Start();
-        auto* page = app.WaitForPage<SetupPinPage>();
-        ASSERT_NE(page, nullptr);
-        const auto before = Geometry(window);
-        TypeInto(LineEntry(page, "SecretEntry"), "12");
-        ClickButton(page, "SubmitButton");
-        Settle();
-        ASSERT_FALSE(Shown(page, "StatusLabel").isEmpty());
-        ExpectSameGeometry(before, Geometry(window));
-    }
-    {
-        SCOPED_TRACE("vault creation");
-        RunSync(app.Service<PinService>()->SetPinAsync(QStringLiteral("2468")));
-        app.GoTo(Routes::Absolute(Routes::CreateVault));
-        auto* page = app.WaitForPage<CreatePasswordPage>();
-        ASSERT_NE(page, nullptr);
-        Settle();
-        const auto before = Geometry(window);
-        TypeInto(LineEntry(page, "SecretEntry"), "abc");
-        ClickButton(page, "SubmitButton");
-        Settle();
-        ASSERT_EQ(Shown(page, "StatusLabel"), CreatePasswordPage::LengthMessage);
-        ExpectSameGeometry(before, Geometry(window));
-    }
-    {
-        SCOPED_TRACE("vault unlock");
-        RunSync(vault->CreateAsync(Password));
-        vault->Lock();
-        app.GoTo(Routes::Absolute(Routes::VaultUnlock));
-        auto* page = app.WaitForPage<VaultUnlockPage>();
-        ASSERT_NE(page, nullptr);
-        Settle();
-        const auto before = Geometry(window);
-        TypeInto(LineEntry(page, "SecretEntry"), "not the password");
-        ClickButton(page, "UnlockButton");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Shown(page, "StatusLabel").isEmpty(); }));
-        Settle();
-        ExpectSameGeometry(before, Geometry(window));
-    }
-    {
-        SCOPED_TRACE("PIN unlock");
-        app.GoTo(Routes::Absolute(Routes::Unlock));
-        auto* page = app.WaitForPage<UnlockPage>();
-        ASSERT_NE(page, nullptr);
-        Settle();
-        const auto before = Geometry(window);
-        TypeInto(LineEntry(page, "SecretEntry"), "0000");
-        ClickButton(page, "UnlockButton");
-        Settle();
-        ASSERT_FALSE(Shown(page, "StatusLabel").isEmpty());
-        ExpectSameGeometry(before, Geometry(window));
-    }
-}
-
 TEST_F(PageFitTest, AWideWindowKeepsTheContentInACentredReadableColumn) {
     StartWithVault();
     SaveContact(QStringLiteral("Ada Lovelace"));
@@ -650,127 +571,256 @@ int InkLeft(QWidget* window, QWidget* widget) {
 }
 } // namespace
 
-// The contact pages: a status line appearing below the buttons moves nothing, every caption
-// starts at one edge, and the key starts at the top left of its frame as every input does.
-TEST_F(PageFitTest, TheContactPagesKeepTheirLayoutWhenAStatusLineAppears) {
+// The contact pages: every caption starts at one edge, and the key starts at the top left of
+// its frame as every input does.
+TEST_F(PageFitTest, TheContactPagesLineUpTheirCaptionsAndTheKey) {
     StartWithVault();
     SaveContact(QStringLiteral("Ada"));
-    app.GoTo(Routes::NewContact);
-    auto* page = app.WaitForPage<NewContactPage>();
-    ASSERT_NE(page, nullptr);
-    Settle();
-    const int captionLeft = InkLeft(window, Label(page, "NameCaptionLabel"));
-    EXPECT_NEAR(InkLeft(window, Label(page, "NoteCaptionLabel")), captionLeft, 1);
-    EXPECT_NEAR(InkLeft(window, Label(page, "KeyCaptionLabel")), captionLeft, 1);
-    for (QWidget* current : {static_cast<QWidget*>(page), static_cast<QWidget*>(nullptr)}) {
-        QWidget* shown = current;
-        if (shown == nullptr) {
-            app.GoTo(Routes::Absolute(Routes::Contacts));
-            app.GoTo(Routes::ContactDetail + QStringLiteral("?name=Ada"));
-            shown = app.WaitForPage<ContactDetailPage>();
-            ASSERT_NE(shown, nullptr);
-            Settle();
-            EXPECT_NEAR(InkLeft(window, Label(shown, "KeyCaptionLabel")),
-                        InkLeft(window, Label(shown, "DateLabel")), 1);
+    for (const QString& address :
+         {Routes::NewContact, Routes::ContactDetail + QStringLiteral("?name=Ada")}) {
+        SCOPED_TRACE(address.toStdString());
+        app.GoTo(Routes::Absolute(Routes::Contacts));
+        app.GoTo(address);
+        Settle();
+        ContentPage* page = app.Shell().CurrentPage();
+        ASSERT_NE(page, nullptr);
+        const int captionLeft = InkLeft(window, Label(page, "KeyCaptionLabel"));
+        if (address == Routes::NewContact) {
+            EXPECT_NEAR(InkLeft(window, Label(page, "NameCaptionLabel")), captionLeft, 1);
+            EXPECT_NEAR(InkLeft(window, Label(page, "NoteCaptionLabel")), captionLeft, 1);
+        } else {
+            EXPECT_NEAR(InkLeft(window, Label(page, "DateLabel")), captionLeft, 1);
         }
-        SCOPED_TRACE(shown->metaObject()->className());
-        auto* editor = View<QWidget>(shown, "KeyEditor");
-        auto* frame = View<QFrame>(shown, "KeyFrame");
+        auto* editor = View<QWidget>(page, "KeyEditor");
+        auto* frame = View<QFrame>(page, "KeyFrame");
         // The editor's height request, at the frame's padding from its top.
         EXPECT_EQ(editor->height(), 100);
         EXPECT_EQ(editor->y(), frame->contentsRect().top() + 12);
         EXPECT_EQ(frame->height(), 100 + 2 * 12 + 2);
-        const auto before = Geometry(window);
-        if (current != nullptr) {
-            LineEntry(shown, "NameEntry")->clear();
-            ClickButton(shown, "SaveButton");
-            Settle();
-            ASSERT_FALSE(Shown(shown, "StatusLabel").isEmpty());
-            ExpectSameGeometry(before, Geometry(window));
-            ClickButton(shown, "NewKeyButton");
-        } else {
-            ClickButton(shown, "CopyKeyButton");
-        }
-        Settle();
-        ASSERT_FALSE(Shown(shown, "StatusLabel").isEmpty());
-        ExpectSameGeometry(before, Geometry(window));
     }
 }
 
-// In a small window, the first status line of a page moves nothing above it. In the smallest
-// window in which the page needs no scroll bar, it adds none that would narrow the page (and
-// wrap the key again); in the smallest window, scrolled to show the clicked button, the page
-// does not scroll the button away from under the pointer.
-TEST_F(PageFitTest, InASmallWindowAFirstStatusLineMovesNothingAboveIt) {
-    StartWithVault();
-    SaveContact(QStringLiteral("Ada"));
+namespace {
+// Where the widget stands in what scrolls with it: the page's scrolled content, else the
+// window.
+QRect InContent(QWidget* widget) {
+    for (QWidget* parent = widget->parentWidget(); parent != nullptr && !parent->isWindow();
+         parent = parent->parentWidget()) {
+        auto* scroll = qobject_cast<QScrollArea*>(parent);
+        if (scroll != nullptr && scroll->widget() != nullptr &&
+            scroll->widget()->isAncestorOf(widget)) {
+            return QRect(widget->mapTo(scroll->widget(), QPoint(0, 0)), widget->size());
+        }
+    }
+    return InWindow(widget);
+}
+
+// Where every shown, named widget of the window stands, the status line and the ring aside.
+QHash<QString, QRect> Geometry(QWidget* window, QWidget* status) {
+    QHash<QString, QRect> rects;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(window) && !widget->objectName().isEmpty() && widget != status &&
+            qobject_cast<QFocusFrame*>(widget) == nullptr) {
+            rects.insert(widget->objectName(), InContent(widget));
+        }
+    }
+    return rects;
+}
+
+enum class WindowHeight {
+    Default,
+    // The smallest in which the page needs no scroll bar.
+    Fitting,
+    // The smallest there is, scrolled down just far enough to show the clicked button.
+    Smallest,
+};
+} // namespace
+
+// A status line that appears, or replaces another, moves nothing above it, and a page that
+// keeps a line for it moves nothing at all; only what holds the line may grow with it. It adds
+// no scroll bar (that would narrow the page and wrap the key again) and takes none away, and
+// the clicked button stays whole in sight.
+TEST_F(PageFitTest, AStatusLineThatAppearsMovesNothing) {
+    Start();
     // Active, so that a click gives the button the keyboard as it does for a user.
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    enum class Height { Smallest, Fitting };
+    const auto open = [&](const QString& address) {
+        if (!address.startsWith(QLatin1String("//"))) {
+            app.GoTo(Routes::Absolute(Routes::Contacts));
+        }
+        app.GoTo(address);
+        Settle();
+        return app.Shell().CurrentPage();
+    };
+    const auto typeSecret = [](const char* secret) {
+        return [secret](ContentPage* page) {
+            TypeInto(LineEntry(page, "SecretEntry"), QString::fromLatin1(secret));
+        };
+    };
+    const auto nothing = [](ContentPage*) {};
     const struct {
-        QString Address;
-        const char* Button;
+        const char* Page;
+        WindowHeight Height;
+        // Brings the application to the page's state and shows the page.
+        std::function<ContentPage*()> Show;
+        std::function<void(ContentPage*)> Steps;
+        // Clicked in turn, each leaving a status line.
+        QStringList Buttons;
         const char* Status;
-        Height Window;
+        // The last line's text, where the case names it.
+        QString Expected = QString();
     } cases[] = {
-        {Routes::NewContact, "NewKeyButton", "StatusLabel", Height::Fitting},
-        {Routes::ContactDetail + QStringLiteral("?name=Ada"), "CopyKeyButton", "StatusLabel",
-         Height::Fitting},
-        {Routes::About, "CheckUpdateButton", "UpdateStatusLabel", Height::Smallest},
+        {"PIN set-up",
+         WindowHeight::Default,
+         [&] { return static_cast<ContentPage*>(app.WaitForPage<SetupPinPage>()); },
+         typeSecret("12"),
+         {"SubmitButton"},
+         "StatusLabel"},
+        {"vault creation",
+         WindowHeight::Default,
+         [&] {
+             RunSync(app.Service<PinService>()->SetPinAsync(QStringLiteral("2468")));
+             return open(Routes::Absolute(Routes::CreateVault));
+         },
+         typeSecret("abc"),
+         {"SubmitButton"},
+         "StatusLabel",
+         CreatePasswordPage::LengthMessage},
+        {"vault unlock",
+         WindowHeight::Default,
+         [&] {
+             RunSync(vault->CreateAsync(Password));
+             vault->Lock();
+             return open(Routes::Absolute(Routes::VaultUnlock));
+         },
+         typeSecret("not the password"),
+         {"UnlockButton"},
+         "StatusLabel"},
+        {"PIN unlock",
+         WindowHeight::Default,
+         [&] { return open(Routes::Absolute(Routes::Unlock)); },
+         typeSecret("0000"),
+         {"UnlockButton"},
+         "StatusLabel"},
+        {"new contact",
+         WindowHeight::Default,
+         [&] {
+             RunSync(vault->UnlockAsync(Password));
+             SaveContact(QStringLiteral("Ada"));
+             return open(Routes::NewContact);
+         },
+         [](ContentPage* page) { LineEntry(page, "NameEntry")->clear(); },
+         {"SaveButton", "NewKeyButton"},
+         "StatusLabel"},
+        {"contact detail",
+         WindowHeight::Default,
+         [&] { return open(Routes::ContactDetail + QStringLiteral("?name=Ada")); },
+         nothing,
+         {"CopyKeyButton"},
+         "StatusLabel"},
+        {"new contact",
+         WindowHeight::Fitting,
+         [&] { return open(Routes::NewContact); },
+         nothing,
+         {"NewKeyButton"},
+         "StatusLabel"},
+        {"contact detail",
+         WindowHeight::Fitting,
+         [&] { return open(Routes::ContactDetail + QStringLiteral("?name=Ada")); },
+         nothing,
+         {"CopyKeyButton"},
+         "StatusLabel"},
+        {"about",
+         WindowHeight::Smallest,
+         [&] { return open(Routes::About); },
+         nothing,
+         {"CheckUpdateButton"},
+         "UpdateStatusLabel"},
     };
     for (const auto& item : cases) {
-        SCOPED_TRACE(item.Address.toStdString() +
-                     (item.Window == Height::Smallest ? ", smallest" : ", fitting"));
-        app.GoTo(Routes::Absolute(Routes::Contacts));
-        app.GoTo(item.Address);
+        SCOPED_TRACE(std::string(item.Page) + (item.Height == WindowHeight::Default ? ", default"
+                                               : item.Height == WindowHeight::Fitting
+                                                   ? ", fitting"
+                                                   : ", smallest"));
+        window->resize(windowSize);
+        ContentPage* page = item.Show();
+        ASSERT_NE(page, nullptr);
         Settle();
-        // No smaller than its minimum, whatever is asked.
-        window->resize(1, 1);
-        Settle();
-        ContentPage* page = app.Shell().CurrentPage();
-        QPushButton* button = Button(page, item.Button);
-        auto* scroll = View<QScrollArea>(page, "ContentScroll");
-        if (item.Window == Height::Fitting) {
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("ContentScroll"));
+        QPushButton* first = Button(page, item.Buttons.first());
+        ASSERT_NE(first, nullptr);
+        if (item.Height != WindowHeight::Default) {
+            ASSERT_NE(scroll, nullptr);
+            // No smaller than its minimum, whatever is asked.
+            window->resize(1, 1);
+            Settle();
+        }
+        if (item.Height == WindowHeight::Fitting) {
             const int content = scroll->widget()->heightForWidth(scroll->viewport()->width());
             window->resize(window->width(),
                            window->height() + content - scroll->viewport()->height());
             Settle();
             ASSERT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the page does not fit";
-        } else {
-            // Scrolled down just far enough to show the button, more of the page below it.
+        } else if (item.Height == WindowHeight::Smallest) {
             QScrollBar* bar = scroll->verticalScrollBar();
             bar->setValue(0);
-            scroll->ensureWidgetVisible(button, 0, 10);
+            scroll->ensureWidgetVisible(first, 0, 10);
             Settle();
             ASSERT_LT(bar->value(), bar->maximum()) << "nothing of the page is below the view";
         }
-        ASSERT_TRUE(InWindow(scroll->viewport()).contains(InWindow(button)));
-        // Where each control down to the button starts and how wide it is; what holds the
-        // status line grows with it.
-        const auto above = [&] {
-            QHash<QString, QRect> rects;
-            const int bottom = InWindow(button).bottom();
-            for (const auto& [name, rect] : Geometry(window).asKeyValueRange()) {
-                if (rect.top() <= bottom) {
-                    rects.insert(name, QRect(rect.topLeft(), QSize(rect.width(), 0)));
+        ASSERT_TRUE(
+            InWindow(scroll != nullptr ? scroll->viewport() : window).contains(InWindow(first)));
+        item.Steps(page);
+        Settle();
+        QLabel* status = Label(page, item.Status);
+        ASSERT_NE(status, nullptr);
+        // A line hidden without room kept for it pushes down what stands below it.
+        const bool keepsRoom =
+            status->isVisibleTo(page) || status->sizePolicy().retainSizeWhenHidden();
+        const auto before = Geometry(window, status);
+        EXPECT_FALSE(before.isEmpty());
+        const bool scrollBar = scroll != nullptr && scroll->verticalScrollBar()->isVisible();
+        for (const QString& name : item.Buttons) {
+            SCOPED_TRACE(name.toStdString());
+            QPushButton* button = Button(page, name);
+            ASSERT_NE(button, nullptr);
+            const QString earlier = Shown(page, item.Status);
+            ClickButton(page, name);
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                const QString shown = Shown(page, item.Status);
+                return button->isEnabled() && !shown.isEmpty() && shown != earlier;
+            })) << Shown(page, item.Status).toStdString();
+            Settle();
+            EXPECT_EQ(scroll != nullptr && scroll->verticalScrollBar()->isVisible(), scrollBar);
+            const QRect shown = InContent(status);
+            for (const auto& [widget, rect] : Geometry(window, status).asKeyValueRange()) {
+                const QRect was = before.value(widget);
+                SCOPED_TRACE(widget.toStdString());
+                EXPECT_EQ(rect.topLeft().x(), was.topLeft().x()) << "moved";
+                EXPECT_EQ(rect.width(), was.width());
+                if (keepsRoom || was.top() < shown.top()) {
+                    EXPECT_EQ(rect.top(), was.top()) << "moved";
+                }
+                QWidget* holder =
+                    page->objectName() == widget ? page : page->findChild<QWidget*>(widget);
+                const bool holdsStatus = holder != nullptr && holder->isAncestorOf(status);
+                if (keepsRoom || !holdsStatus) {
+                    EXPECT_EQ(rect.height(), was.height());
+                } else {
+                    EXPECT_GE(rect.height(), was.height());
                 }
             }
-            return rects;
-        };
-        const QHash<QString, QRect> before = above();
-        const bool scrollBar = scroll->verticalScrollBar()->isVisible();
-
-        ClickButton(page, item.Button);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }));
-        Settle();
-        ASSERT_FALSE(Shown(page, item.Status).isEmpty());
-        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), scrollBar);
-        ExpectSameGeometry(before, above());
-        SavePicture(QStringLiteral("small-%1-%2")
-                        .arg(QLatin1String(item.Button))
-                        .arg(item.Window == Height::Smallest ? "smallest" : "fitting"));
-        window->resize(windowSize);
+            EXPECT_TRUE(InWindow(scroll != nullptr ? scroll->viewport() : window)
+                            .contains(InWindow(button)))
+                << "the button left the view";
+        }
+        if (!item.Expected.isEmpty()) {
+            EXPECT_EQ(Shown(page, item.Status), item.Expected);
+        }
+        SavePicture(QStringLiteral("status-%1-%2")
+                        .arg(QString::fromLatin1(item.Page).replace(' ', '-'))
+                        .arg(static_cast<int>(item.Height)));
     }
 }
 
