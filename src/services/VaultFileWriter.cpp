@@ -5,19 +5,44 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <list>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+struct VaultFileWriter::Pending {
+    struct Waiter {
+        quint64 Sequence = 0;
+        QPromise<void> Promise;
+    };
+
+    bool SettledUpTo(quint64 sequence) const { return Open.empty() || *Open.begin() > sequence; }
+
+    std::mutex Mutex;
+    std::multiset<quint64> Open;
+    std::list<Waiter> Waiters;
+};
+
 namespace {
 constexpr char SavingTag[] = ".saving-";
 constexpr int RandomHexLength = 32;
+
+std::atomic<VaultFileWriter::StepHook> Hook{nullptr};
+
+void Reached(VaultFileWriter::Step step) {
+    if (const VaultFileWriter::StepHook hook = Hook.load()) {
+        hook(step);
+    }
+}
 
 // A file of this process's saves is made and locked under this, and the sweep takes nothing
 // in between: a save's lock is what tells the sweep the file is still being written.
@@ -107,7 +132,79 @@ QString VaultFileWriter::Reason(int error) {
     }
 }
 
-VaultFileWriter::VaultFileWriter(bool unnamedFiles) : _unnamedFiles(unnamedFiles) {}
+VaultFileWriter::Ticket::Ticket(std::shared_ptr<Pending> pending, quint64 sequence)
+    : _pending(std::move(pending)), _sequence(sequence) {}
+
+VaultFileWriter::Ticket::Ticket(Ticket&& other) noexcept
+    : _pending(std::move(other._pending)), _sequence(other._sequence) {}
+
+VaultFileWriter::Ticket& VaultFileWriter::Ticket::operator=(Ticket&& other) noexcept {
+    if (this != &other) {
+        End();
+        _pending = std::move(other._pending);
+        _sequence = other._sequence;
+    }
+    return *this;
+}
+
+VaultFileWriter::Ticket::~Ticket() {
+    End();
+}
+
+void VaultFileWriter::Ticket::End() {
+    if (!_pending) {
+        return;
+    }
+    std::list<Pending::Waiter> settled;
+    {
+        std::lock_guard lock(_pending->Mutex);
+        _pending->Open.erase(_pending->Open.find(_sequence));
+        auto& waiters = _pending->Waiters;
+        for (auto waiter = waiters.begin(); waiter != waiters.end();) {
+            const auto next = std::next(waiter);
+            if (_pending->SettledUpTo(waiter->Sequence)) {
+                settled.splice(settled.end(), waiters, waiter);
+            }
+            waiter = next;
+        }
+    }
+    for (Pending::Waiter& waiter : settled) {
+        waiter.Promise.finish();
+    }
+    _pending.reset();
+}
+
+void VaultFileWriter::SetStepHook(StepHook hook) {
+    Hook.store(hook);
+}
+
+VaultFileWriter::VaultFileWriter(bool unnamedFiles)
+    : _unnamedFiles(unnamedFiles), _pending(std::make_shared<Pending>()) {}
+
+VaultFileWriter::Ticket VaultFileWriter::Begin(quint64 sequence) {
+    std::lock_guard lock(_pending->Mutex);
+    _pending->Open.insert(sequence);
+    return Ticket(_pending, sequence);
+}
+
+QFuture<void> VaultFileWriter::Settled(quint64 sequence) {
+    {
+        std::unique_lock lock(_pending->Mutex);
+        if (!_pending->SettledUpTo(sequence)) {
+            Pending::Waiter& waiter = _pending->Waiters.emplace_back();
+            waiter.Sequence = sequence;
+            waiter.Promise.start();
+            QFuture<void> future = waiter.Promise.future();
+            lock.unlock();
+            Reached(Step::ReadWaits);
+            return future;
+        }
+    }
+    QPromise<void> done;
+    done.start();
+    done.finish();
+    return done.future();
+}
 
 QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, quint64 sequence) {
     std::lock_guard lock(_mutex);
@@ -159,6 +256,7 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         return fail(errno);
     }
+    Reached(Step::Written);
     if (unnamed) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         for (int attempt = 0; temp.isEmpty() && attempt < 100; ++attempt) {
