@@ -578,7 +578,7 @@ TEST_F(VaultServiceTest, AnUnlockWaitsForTheSaveUnderWayAndTheNextSaveKeepsIt) {
         EXPECT_TRUE(slowDisk.WaitUntilHeld(1));
         vault.Lock();
         unlock.emplace(vault.UnlockAsync(Password));
-        EXPECT_TRUE(slowDisk.WaitUntilAReadWaits());
+        EXPECT_TRUE(slowDisk.WaitUntilReadsWait());
         EXPECT_FALSE(vault.IsUnlocked());
     }
     EXPECT_NO_THROW(RunSync(std::move(*xavier)));
@@ -593,20 +593,27 @@ TEST_F(VaultServiceTest, AnUnlockWaitsForTheSaveUnderWayAndTheNextSaveKeepsIt) {
 TEST_F(VaultServiceTest, AnUnlockOvertakenByASaveReadsTheSavedFile) {
     WriteVaultWithOpenSsl(AnnOnly);
     ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    std::optional<QCoro::Task<>> bert;
     std::optional<QCoro::Task<bool>> unlock;
     std::optional<QCoro::Task<>> zed;
     {
         HeldSaves slowDisk(HeldSaves::Step::Written);
-        unlock.emplace(vault.UnlockAsync(Password)); // reading the file with Ann alone
-        zed.emplace(vault.AddOrUpdateAsync(MakeContact("Zed")));
+        bert.emplace(vault.AddOrUpdateAsync(MakeContact("Bert")));
         EXPECT_TRUE(slowDisk.WaitUntilHeld(1));
-        EXPECT_TRUE(slowDisk.WaitUntilAReadWaits());
+        unlock.emplace(vault.UnlockAsync(Password));
+        EXPECT_TRUE(slowDisk.WaitUntilReadsWait(1));
+        // Behind Bert's save; the unlock reads the file Bert's leaves while this one is held.
+        zed.emplace(vault.AddOrUpdateAsync(MakeContact("Zed")));
+        slowDisk.ReleaseOne();
+        EXPECT_TRUE(slowDisk.WaitUntilHeld(2));
+        EXPECT_TRUE(slowDisk.WaitUntilReadsWait(2));
     }
+    EXPECT_NO_THROW(RunSync(std::move(*bert)));
     EXPECT_NO_THROW(RunSync(std::move(*zed)));
     ASSERT_TRUE(RunSync(std::move(*unlock)));
-    EXPECT_EQ(Names(vault.GetAll()), QStringList({"Ann", "Zed"}));
+    EXPECT_EQ(Names(vault.GetAll()), QStringList({"Ann", "Bert", "Zed"}));
     RunSync(vault.AddOrUpdateAsync(MakeContact("Yvonne")));
-    EXPECT_EQ(NamesInTheFile(), QStringList({"Ann", "Zed", "Yvonne"}));
+    EXPECT_EQ(NamesInTheFile(), QStringList({"Ann", "Bert", "Zed", "Yvonne"}));
 }
 
 // An unlock waits for a save that then fails no longer than the save runs, and reads what
@@ -625,7 +632,7 @@ TEST_F(VaultServiceTest, AnUnlockWaitingForASaveThatFailsAnswersWhenItEnds) {
         EXPECT_TRUE(QDir().mkdir(Path()));
         vault.Lock();
         unlock.emplace(vault.UnlockAsync(Password));
-        EXPECT_TRUE(slowDisk.WaitUntilAReadWaits());
+        EXPECT_TRUE(slowDisk.WaitUntilReadsWait());
     }
     EXPECT_THROW(RunSync(std::move(*bob)), std::runtime_error);
     EXPECT_FALSE(RunSync(std::move(*unlock)));

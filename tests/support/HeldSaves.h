@@ -18,6 +18,7 @@ public:
             _holdAt = holdAt;
             _holding = true;
             _held = 0;
+            _passes = 0;
             _readWaits = 0;
         }
         VaultFileWriter::SetStepHook(&Reached);
@@ -33,9 +34,18 @@ public:
     bool WaitUntilHeld(int count, int timeoutMs = 20000) {
         return QTest::qWaitFor([count] { return Count(_held) >= count; }, timeoutMs);
     }
-    // Runs the event loop until a read of the file has begun to wait for saves under way.
-    bool WaitUntilAReadWaits(int timeoutMs = 20000) {
-        return QTest::qWaitFor([] { return Count(_readWaits) > 0; }, timeoutMs);
+    // Runs the event loop until reads of the file have begun to wait for saves under way
+    // `count` times.
+    bool WaitUntilReadsWait(int count = 1, int timeoutMs = 20000) {
+        return QTest::qWaitFor([count] { return Count(_readWaits) >= count; }, timeoutMs);
+    }
+    // Lets one save go on, the first held or the next to come.
+    void ReleaseOne() {
+        {
+            std::lock_guard lock(_mutex);
+            ++_passes;
+        }
+        _released.notify_all();
     }
     // Lets every held save, and every later one, go on.
     void Release() {
@@ -62,7 +72,10 @@ private:
             return;
         }
         ++_held;
-        _released.wait(lock, [] { return !_holding; });
+        _released.wait(lock, [] { return !_holding || _passes > 0; });
+        if (_holding) {
+            --_passes;
+        }
     }
 
     static inline std::mutex _mutex;
@@ -70,5 +83,6 @@ private:
     static inline Step _holdAt = Step::Written;
     static inline bool _holding = false;
     static inline int _held = 0;
+    static inline int _passes = 0;
     static inline int _readWaits = 0;
 };
