@@ -71,6 +71,15 @@ bool NoUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+bool LockFile(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString Failure(const QString& what, int error) {
     return QStringLiteral("Could not %1: %2.").arg(what, VaultFileWriter::Reason(error));
 }
@@ -221,8 +230,16 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
     // The file is encrypted, yet no other user should get a copy to guess passwords against:
     // the new file is the owner's alone whatever the old one's mode was.
     const mode_t mode = S_IRUSR | S_IWUSR;
-    // An unnamed file vanishes with a save that is killed; it is named through /proc.
     int fd = -1;
+    QByteArray temp;
+    const auto fail = [&](int error) {
+        if (!temp.isEmpty()) {
+            ::unlink(temp.constData());
+        }
+        ::close(fd);
+        return Failure(what, error);
+    };
+    // An unnamed file vanishes with a save that is killed; it is named through /proc.
     if (_unnamedFiles && ::access("/proc/self/fd", F_OK) == 0) {
         fd = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd < 0 && !NoUnnamedFiles(errno)) {
@@ -230,8 +247,13 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
         }
     }
     const bool unnamed = fd >= 0;
-    QByteArray temp;
-    if (!unnamed) {
+    if (unnamed) {
+        // Locked before it has a name, so the sweep never takes it.
+        if (!LockFile(fd)) {
+            return fail(errno);
+        }
+    } else {
+        // The sweep sees the name only once the file is locked.
         std::lock_guard naming(NamingMutex);
         for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
             temp = TemporaryName(path);
@@ -243,16 +265,11 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
         if (fd < 0) {
             return Failure(what, EEXIST);
         }
-    }
-    // Before anyone can see it by name: a fresh file, so nothing else holds its lock.
-    ::flock(fd, LOCK_EX);
-    const auto fail = [&](int error) {
-        if (!temp.isEmpty()) {
-            ::unlink(temp.constData());
+        Reached(Step::Named);
+        if (!LockFile(fd)) {
+            return fail(errno);
         }
-        ::close(fd);
-        return Failure(what, error);
-    };
+    }
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         return fail(errno);
     }

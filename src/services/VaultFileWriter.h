@@ -38,6 +38,7 @@ public:
 
     // Where a test can hold or watch the work; the application sets nothing.
     enum class Step {
+        Named,    // the saving thread: a hidden-name file exists, not yet locked
         Written,  // the saving thread: the new file is on the disk, not yet in the vault's place
         ReadWaits // the reader's thread: a read waits for saves under way
     };

@@ -3,6 +3,7 @@
 #include "services/VaultFileWriter.h"
 #include "services/VaultService.h"
 
+#include "HeldSaves.h"
 #include "TestSupport.h"
 #include "device/AppDataDirectory.h"
 
@@ -12,8 +13,10 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -302,6 +305,31 @@ TEST(VaultFileWriterTest, AKilledSaveLeavesNothingAUserCouldMistake) {
         EXPECT_EQ(stray, copies.Names());
         copies.ExpectKept();
         EXPECT_EQ(ReadFileBytes(VaultService::VaultFilePath()), vaultBytes);
+    }
+}
+
+// Without unnamed files a save's file has a name before it is locked. A cleanup that runs while
+// a save stands between the two does not take that file: no save fails.
+TEST(VaultFileWriterTest, ACleanupNeverTakesTheFileOfASaveBetweenNamingAndLocking) {
+    TempDataHome home;
+    const QString path = VaultService::VaultFilePath();
+    VaultFileWriter writer(false);
+    for (quint64 round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray bytes = "contents of save " + QByteArray::number(round);
+        HeldSaves paused(HeldSaves::Step::Named);
+        std::future<QString> save =
+            std::async(std::launch::async, [&] { return writer.Write(path, bytes, round); });
+        EXPECT_TRUE(paused.WaitUntilHeld(1));
+        std::future<void> cleanup =
+            std::async(std::launch::async, [&] { writer.RemoveLeftovers(path); });
+        // Time for the cleanup to reach the file, were it let through before the lock.
+        cleanup.wait_for(std::chrono::milliseconds(300));
+        paused.Release();
+        EXPECT_EQ(save.get().toStdString(), "");
+        cleanup.get();
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+        EXPECT_EQ(StrayFiles(), QStringList());
     }
 }
 
