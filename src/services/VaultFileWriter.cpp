@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <list>
@@ -78,6 +79,37 @@ bool LockFile(int fd) {
         }
     }
     return true;
+}
+
+// The file a save replaces: the vault file itself, or the final target of a link in its place,
+// so that the link the user made stays one. A link that leads nowhere is named and stops the
+// save before anything changes.
+struct SaveTarget {
+    QString Path;
+    QString Failure;
+};
+
+SaveTarget TargetOf(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return {path, {}};
+    }
+    char* resolved = ::realpath(name.constData(), nullptr);
+    if (resolved == nullptr) {
+        const int error = errno;
+        const QString what = QStringLiteral("Could not write %1: ").arg(path);
+        if (error == ENOENT) {
+            return {{}, what + QStringLiteral("it is a link to a file that does not exist.")};
+        }
+        if (error == ELOOP) {
+            return {{}, what + QStringLiteral("it is a link that leads round in a loop.")};
+        }
+        return {{}, what + VaultFileWriter::Reason(error) + QLatin1Char('.')};
+    }
+    const QString target = QFile::decodeName(resolved);
+    std::free(resolved);
+    return {target, {}};
 }
 
 QString Failure(const QString& what, int error) {
@@ -225,8 +257,12 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
     if (!MakeFolder(folder, folderError)) {
         return Failure(QStringLiteral("create the folder %1").arg(folder), folderError);
     }
+    const SaveTarget target = TargetOf(path);
+    if (!target.Failure.isEmpty()) {
+        return target.Failure;
+    }
     const QString what = QStringLiteral("write %1").arg(path);
-    const QByteArray folderName = QFile::encodeName(folder);
+    const QByteArray folderName = QFile::encodeName(QFileInfo(target.Path).absolutePath());
     // The file is encrypted, yet no other user should get a copy to guess passwords against:
     // the new file is the owner's alone whatever the old one's mode was.
     const mode_t mode = S_IRUSR | S_IWUSR;
@@ -256,7 +292,7 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
         // The sweep sees the name only once the file is locked.
         std::lock_guard naming(NamingMutex);
         for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-            temp = TemporaryName(path);
+            temp = TemporaryName(target.Path);
             fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd < 0 && errno != EEXIST) {
                 return Failure(what, errno);
@@ -277,7 +313,7 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
     if (unnamed) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         for (int attempt = 0; temp.isEmpty() && attempt < 100; ++attempt) {
-            const QByteArray name = TemporaryName(path);
+            const QByteArray name = TemporaryName(target.Path);
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
                          AT_SYMLINK_FOLLOW) == 0) {
                 temp = name;
@@ -289,7 +325,7 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
             return fail(EEXIST);
         }
     }
-    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (::rename(temp.constData(), QFile::encodeName(target.Path).constData()) != 0) {
         return fail(errno);
     }
     // Held until the file has its final name, so the sweep never takes it midway.
@@ -315,26 +351,34 @@ QString VaultFileWriter::Remove(const QString& path, quint64 sequence) {
 
 void VaultFileWriter::RemoveLeftovers(const QString& path) {
     std::lock_guard naming(NamingMutex);
-    const QFileInfo vault(path);
-    const QDir folder = vault.absoluteDir();
-    const QStringList candidates = folder.entryList(
-        {QLatin1Char('.') + vault.fileName() + QLatin1String(SavingTag) + QLatin1Char('*')},
-        QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : candidates) {
-        if (!IsTemporaryName(vault.fileName(), name)) {
-            continue;
+    // A save through a link writes beside the link's target.
+    QStringList places{path};
+    const SaveTarget target = TargetOf(path);
+    if (target.Failure.isEmpty() && target.Path != path) {
+        places.append(target.Path);
+    }
+    for (const QString& place : std::as_const(places)) {
+        const QFileInfo vault(place);
+        const QDir folder = vault.absoluteDir();
+        const QStringList candidates = folder.entryList(
+            {QLatin1Char('.') + vault.fileName() + QLatin1String(SavingTag) + QLatin1Char('*')},
+            QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : candidates) {
+            if (!IsTemporaryName(vault.fileName(), name)) {
+                continue;
+            }
+            const QByteArray file = QFile::encodeName(folder.filePath(name));
+            const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                continue;
+            }
+            struct stat info {};
+            // A save that is still under way holds its lock; one that was killed let it go.
+            if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                ::unlink(file.constData());
+            }
+            ::close(fd);
         }
-        const QByteArray file = QFile::encodeName(folder.filePath(name));
-        const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        struct stat info {};
-        // A save that is still under way holds its lock; one that was killed let it go.
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::unlink(file.constData());
-        }
-        ::close(fd);
     }
 }

@@ -11,7 +11,8 @@
 // landed is dropped, so the file never goes back to older contents. A write fills an unnamed
 // file in the vault's folder, gives it a hidden name no user would give and renames it over
 // the vault in one step: a failed or killed save leaves the previous file as it was. Where the
-// file system has no unnamed files, the write fills a file of that hidden name instead.
+// file system has no unnamed files, the write fills a file of that hidden name instead. A vault
+// file that is a link stays one: the write replaces the link's final target, beside it.
 class VaultFileWriter {
     struct Pending;
 
@@ -56,8 +57,9 @@ public:
     QString Write(const QString& path, const QByteArray& bytes, quint64 sequence);
     QString Remove(const QString& path, quint64 sequence);
 
-    // Removes the files that saves killed midway left beside `path`: only files of the
-    // hidden temporary name, and only those no save has open.
+    // Removes the files that saves killed midway left beside `path` (or beside the file a
+    // link there leads to): only files of the hidden temporary name, and only those no save
+    // has open.
     void RemoveLeftovers(const QString& path);
 
     // Why a file operation failed, for the user: errno in plain words.
