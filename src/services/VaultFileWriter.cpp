@@ -5,19 +5,45 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <list>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+struct VaultFileWriter::Pending {
+    struct Waiter {
+        quint64 Sequence = 0;
+        QPromise<void> Promise;
+    };
+
+    bool SettledUpTo(quint64 sequence) const { return Open.empty() || *Open.begin() > sequence; }
+
+    std::mutex Mutex;
+    std::multiset<quint64> Open;
+    std::list<Waiter> Waiters;
+};
+
 namespace {
 constexpr char SavingTag[] = ".saving-";
 constexpr int RandomHexLength = 32;
+
+std::atomic<VaultFileWriter::StepHook> Hook{nullptr};
+
+void Reached(VaultFileWriter::Step step) {
+    if (const VaultFileWriter::StepHook hook = Hook.load()) {
+        hook(step);
+    }
+}
 
 // A file of this process's saves is made and locked under this, and the sweep takes nothing
 // in between: a save's lock is what tells the sweep the file is still being written.
@@ -44,6 +70,46 @@ bool IsTemporaryName(const QString& vaultName, const QString& name) {
 // The refusals of a file system (or a kernel) that has no unnamed files.
 bool NoUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+bool LockFile(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The file a save replaces: the vault file itself, or the final target of a link in its place,
+// so that the link the user made stays one. A link that leads nowhere is named and stops the
+// save before anything changes.
+struct SaveTarget {
+    QString Path;
+    QString Failure;
+};
+
+SaveTarget TargetOf(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return {path, {}};
+    }
+    char* resolved = ::realpath(name.constData(), nullptr);
+    if (resolved == nullptr) {
+        const int error = errno;
+        const QString what = QStringLiteral("Could not write %1: ").arg(path);
+        if (error == ENOENT) {
+            return {{}, what + QStringLiteral("it is a link to a file that does not exist.")};
+        }
+        if (error == ELOOP) {
+            return {{}, what + QStringLiteral("it is a link that leads round in a loop.")};
+        }
+        return {{}, what + VaultFileWriter::Reason(error) + QLatin1Char('.')};
+    }
+    const QString target = QFile::decodeName(resolved);
+    std::free(resolved);
+    return {target, {}};
 }
 
 QString Failure(const QString& what, int error) {
@@ -107,7 +173,79 @@ QString VaultFileWriter::Reason(int error) {
     }
 }
 
-VaultFileWriter::VaultFileWriter(bool unnamedFiles) : _unnamedFiles(unnamedFiles) {}
+VaultFileWriter::Ticket::Ticket(std::shared_ptr<Pending> pending, quint64 sequence)
+    : _pending(std::move(pending)), _sequence(sequence) {}
+
+VaultFileWriter::Ticket::Ticket(Ticket&& other) noexcept
+    : _pending(std::move(other._pending)), _sequence(other._sequence) {}
+
+VaultFileWriter::Ticket& VaultFileWriter::Ticket::operator=(Ticket&& other) noexcept {
+    if (this != &other) {
+        End();
+        _pending = std::move(other._pending);
+        _sequence = other._sequence;
+    }
+    return *this;
+}
+
+VaultFileWriter::Ticket::~Ticket() {
+    End();
+}
+
+void VaultFileWriter::Ticket::End() {
+    if (!_pending) {
+        return;
+    }
+    std::list<Pending::Waiter> settled;
+    {
+        std::lock_guard lock(_pending->Mutex);
+        _pending->Open.erase(_pending->Open.find(_sequence));
+        auto& waiters = _pending->Waiters;
+        for (auto waiter = waiters.begin(); waiter != waiters.end();) {
+            const auto next = std::next(waiter);
+            if (_pending->SettledUpTo(waiter->Sequence)) {
+                settled.splice(settled.end(), waiters, waiter);
+            }
+            waiter = next;
+        }
+    }
+    for (Pending::Waiter& waiter : settled) {
+        waiter.Promise.finish();
+    }
+    _pending.reset();
+}
+
+void VaultFileWriter::SetStepHook(StepHook hook) {
+    Hook.store(hook);
+}
+
+VaultFileWriter::VaultFileWriter(bool unnamedFiles)
+    : _unnamedFiles(unnamedFiles), _pending(std::make_shared<Pending>()) {}
+
+VaultFileWriter::Ticket VaultFileWriter::Begin(quint64 sequence) {
+    std::lock_guard lock(_pending->Mutex);
+    _pending->Open.insert(sequence);
+    return Ticket(_pending, sequence);
+}
+
+QFuture<void> VaultFileWriter::Settled(quint64 sequence) {
+    {
+        std::unique_lock lock(_pending->Mutex);
+        if (!_pending->SettledUpTo(sequence)) {
+            Pending::Waiter& waiter = _pending->Waiters.emplace_back();
+            waiter.Sequence = sequence;
+            waiter.Promise.start();
+            QFuture<void> future = waiter.Promise.future();
+            lock.unlock();
+            Reached(Step::ReadWaits);
+            return future;
+        }
+    }
+    QPromise<void> done;
+    done.start();
+    done.finish();
+    return done.future();
+}
 
 QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, quint64 sequence) {
     std::lock_guard lock(_mutex);
@@ -119,13 +257,25 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
     if (!MakeFolder(folder, folderError)) {
         return Failure(QStringLiteral("create the folder %1").arg(folder), folderError);
     }
+    const SaveTarget target = TargetOf(path);
+    if (!target.Failure.isEmpty()) {
+        return target.Failure;
+    }
     const QString what = QStringLiteral("write %1").arg(path);
-    const QByteArray folderName = QFile::encodeName(folder);
+    const QByteArray folderName = QFile::encodeName(QFileInfo(target.Path).absolutePath());
     // The file is encrypted, yet no other user should get a copy to guess passwords against:
     // the new file is the owner's alone whatever the old one's mode was.
     const mode_t mode = S_IRUSR | S_IWUSR;
-    // An unnamed file vanishes with a save that is killed; it is named through /proc.
     int fd = -1;
+    QByteArray temp;
+    const auto fail = [&](int error) {
+        if (!temp.isEmpty()) {
+            ::unlink(temp.constData());
+        }
+        ::close(fd);
+        return Failure(what, error);
+    };
+    // An unnamed file vanishes with a save that is killed; it is named through /proc.
     if (_unnamedFiles && ::access("/proc/self/fd", F_OK) == 0) {
         fd = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd < 0 && !NoUnnamedFiles(errno)) {
@@ -133,11 +283,16 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
         }
     }
     const bool unnamed = fd >= 0;
-    QByteArray temp;
-    if (!unnamed) {
+    if (unnamed) {
+        // Locked before it has a name, so the sweep never takes it.
+        if (!LockFile(fd)) {
+            return fail(errno);
+        }
+    } else {
+        // The sweep sees the name only once the file is locked.
         std::lock_guard naming(NamingMutex);
         for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-            temp = TemporaryName(path);
+            temp = TemporaryName(target.Path);
             fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd < 0 && errno != EEXIST) {
                 return Failure(what, errno);
@@ -146,23 +301,19 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
         if (fd < 0) {
             return Failure(what, EEXIST);
         }
-    }
-    // Before anyone can see it by name: a fresh file, so nothing else holds its lock.
-    ::flock(fd, LOCK_EX);
-    const auto fail = [&](int error) {
-        if (!temp.isEmpty()) {
-            ::unlink(temp.constData());
+        Reached(Step::Named);
+        if (!LockFile(fd)) {
+            return fail(errno);
         }
-        ::close(fd);
-        return Failure(what, error);
-    };
+    }
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         return fail(errno);
     }
+    Reached(Step::Written);
     if (unnamed) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         for (int attempt = 0; temp.isEmpty() && attempt < 100; ++attempt) {
-            const QByteArray name = TemporaryName(path);
+            const QByteArray name = TemporaryName(target.Path);
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
                          AT_SYMLINK_FOLLOW) == 0) {
                 temp = name;
@@ -174,7 +325,7 @@ QString VaultFileWriter::Write(const QString& path, const QByteArray& bytes, qui
             return fail(EEXIST);
         }
     }
-    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (::rename(temp.constData(), QFile::encodeName(target.Path).constData()) != 0) {
         return fail(errno);
     }
     // Held until the file has its final name, so the sweep never takes it midway.
@@ -200,26 +351,34 @@ QString VaultFileWriter::Remove(const QString& path, quint64 sequence) {
 
 void VaultFileWriter::RemoveLeftovers(const QString& path) {
     std::lock_guard naming(NamingMutex);
-    const QFileInfo vault(path);
-    const QDir folder = vault.absoluteDir();
-    const QStringList candidates = folder.entryList(
-        {QLatin1Char('.') + vault.fileName() + QLatin1String(SavingTag) + QLatin1Char('*')},
-        QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : candidates) {
-        if (!IsTemporaryName(vault.fileName(), name)) {
-            continue;
+    // A save through a link writes beside the link's target.
+    QStringList places{path};
+    const SaveTarget target = TargetOf(path);
+    if (target.Failure.isEmpty() && target.Path != path) {
+        places.append(target.Path);
+    }
+    for (const QString& place : std::as_const(places)) {
+        const QFileInfo vault(place);
+        const QDir folder = vault.absoluteDir();
+        const QStringList candidates = folder.entryList(
+            {QLatin1Char('.') + vault.fileName() + QLatin1String(SavingTag) + QLatin1Char('*')},
+            QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : candidates) {
+            if (!IsTemporaryName(vault.fileName(), name)) {
+                continue;
+            }
+            const QByteArray file = QFile::encodeName(folder.filePath(name));
+            const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                continue;
+            }
+            struct stat info {};
+            // A save that is still under way holds its lock; one that was killed let it go.
+            if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                ::unlink(file.constData());
+            }
+            ::close(fd);
         }
-        const QByteArray file = QFile::encodeName(folder.filePath(name));
-        const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        struct stat info {};
-        // A save that is still under way holds its lock; one that was killed let it go.
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::unlink(file.constData());
-        }
-        ::close(fd);
     }
 }

@@ -113,42 +113,60 @@ QCoro::Task<> VaultService::CreateAsync(const QString& passwordArgument) {
 
 QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
     const QString password = passwordArgument;
-    if (!VaultExists())
-        co_return false;
     // GCC 12 destroys temporaries inside a co_await expression twice: keep them out of it.
     const QString path = VaultFilePath();
-    const QFuture<ReadResult> reading = QtConcurrent::run([writer = _writer, path] {
-        writer->RemoveLeftovers(path);
-        return ReadWholeFile(path);
-    });
-    const ReadResult read = co_await reading;
-    const QByteArray& file = read.Bytes;
-    const qsizetype magicSize = FileMagic.size();
-    if (!read.Ok || file.size() < magicSize + SaltSize + IvSize || !file.startsWith(FileMagic))
-        co_return false;
-    try {
-        const QByteArray salt = file.mid(magicSize, SaltSize);
-        const QByteArray iv = file.mid(magicSize + SaltSize, IvSize);
-        SecretBytes key = CryptoPrimitives::DeriveKey(password, salt, Iterations);
-        QByteArray plaintext =
-            CryptoPrimitives::AesCbcDecrypt(file.mid(magicSize + SaltSize + IvSize), key, iv);
-        std::optional<ContactList> contacts;
+    QByteArray keySalt; // the salt `key` was derived with
+    SecretBytes key;
+    for (;;) {
+        quint64 readAfter = 0;
         {
-            const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
-            contacts = ContactsJsonReader::Read(plaintext);
+            std::lock_guard lock(_sync);
+            readAfter = _saveSequence;
         }
-        if (!contacts)
+        // A save under way may end as a success: the file it leaves is the vault, so the read
+        // waits for it rather than taking the file it replaces.
+        const QFuture<void> settled = _writer->Settled(readAfter);
+        co_await settled;
+        const QFuture<ReadResult> reading = QtConcurrent::run([writer = _writer, path] {
+            writer->RemoveLeftovers(path);
+            return ReadWholeFile(path);
+        });
+        const ReadResult read = co_await reading;
+        const QByteArray& file = read.Bytes;
+        const qsizetype magicSize = FileMagic.size();
+        if (!read.Ok || file.size() < magicSize + SaltSize + IvSize || !file.startsWith(FileMagic))
             co_return false;
-        std::lock_guard lock(_sync);
-        _salt = SecretBytes(salt);
-        _key = std::move(key);
-        _contacts = std::move(*contacts);
-        _fileReached = true;
-        ++_generation;
-    } catch (const std::exception&) {
-        co_return false;
+        try {
+            const QByteArray salt = file.mid(magicSize, SaltSize);
+            const QByteArray iv = file.mid(magicSize + SaltSize, IvSize);
+            if (key.IsEmpty() || salt != keySalt) {
+                key = CryptoPrimitives::DeriveKey(password, salt, Iterations);
+                keySalt = salt;
+            }
+            QByteArray plaintext =
+                CryptoPrimitives::AesCbcDecrypt(file.mid(magicSize + SaltSize + IvSize), key, iv);
+            std::optional<ContactList> contacts;
+            {
+                const auto wipe =
+                    qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
+                contacts = ContactsJsonReader::Read(plaintext);
+            }
+            if (!contacts)
+                co_return false;
+            std::lock_guard lock(_sync);
+            // A save began after the read: what it writes holds contacts this read lacks.
+            if (_saveSequence != readAfter)
+                continue;
+            _salt = SecretBytes(salt);
+            _key = std::move(key);
+            _contacts = std::move(*contacts);
+            _fileReached = true;
+            ++_generation;
+        } catch (const std::exception&) {
+            co_return false;
+        }
+        co_return true;
     }
-    co_return true;
 }
 
 void VaultService::Lock() {
@@ -219,14 +237,16 @@ QCoro::Task<bool> VaultService::DeleteAsync(const QString& nameArgument) {
 
 QCoro::Task<> VaultService::ResetAsync() {
     Lock();
-    quint64 sequence = 0;
+    VaultFileWriter::Ticket ticket;
     {
         std::lock_guard lock(_sync);
-        sequence = ++_saveSequence;
+        ticket = _writer->Begin(++_saveSequence);
     }
     const QString path = VaultFilePath();
-    const QFuture<QString> removing = QtConcurrent::run(
-        [writer = _writer, path, sequence] { return writer->Remove(path, sequence); });
+    const QFuture<QString> removing =
+        QtConcurrent::run([writer = _writer, path, ticket = std::move(ticket)] {
+            return writer->Remove(path, ticket.Sequence());
+        });
     const QString error = co_await removing;
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
@@ -236,7 +256,7 @@ QCoro::Task<> VaultService::SaveAsync() {
     SecretBytes key;
     SecretBytes salt;
     QByteArray plaintext;
-    quint64 sequence = 0;
+    VaultFileWriter::Ticket ticket;
     quint64 generation = 0;
     {
         std::lock_guard lock(_sync);
@@ -246,7 +266,7 @@ QCoro::Task<> VaultService::SaveAsync() {
         key = _key;
         salt = _salt;
         plaintext = ContactsJsonWriter::Write(_contacts);
-        sequence = ++_saveSequence;
+        ticket = _writer->Begin(++_saveSequence);
         generation = _generation;
     }
     QByteArray file;
@@ -262,8 +282,10 @@ QCoro::Task<> VaultService::SaveAsync() {
             .append(ciphertext);
     }
     const QString path = VaultFilePath();
-    const QFuture<QString> writing = QtConcurrent::run(
-        [writer = _writer, path, file, sequence] { return writer->Write(path, file, sequence); });
+    const QFuture<QString> writing =
+        QtConcurrent::run([writer = _writer, path, file, ticket = std::move(ticket)] {
+            return writer->Write(path, file, ticket.Sequence());
+        });
     const QString error = co_await writing;
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());

@@ -2,17 +2,20 @@
 #include "EditorSteps.h"
 #include "FailingClipboard.h"
 #include "FailingPages.h"
+#include "HeldSaves.h"
 #include "OpenSslTool.h"
 #include "PageSteps.h"
 #include "ReplaceSteps.h"
 
 #include "pages/ContactDetailPage/ContactDetailPage.h"
 #include "pages/ContactListPage/ContactListPage.h"
+#include "pages/ContactListPage/ContactRowDelegate.h"
 #include "pages/ContactQrPage/ContactQrPage.h"
 #include "pages/NewContactPage/NewContactPage.h"
 #include "pages/Routes.h"
 #include "pages/SendContactPage/SendContactPage.h"
 #include "pages/SharedTexts.h"
+#include "pages/VaultUnlockPage/VaultUnlockPage.h"
 #include "services/VaultService.h"
 #include "toolkit/TextEditor.h"
 
@@ -450,6 +453,54 @@ TEST_F(ContactPagesTest, AKeyKeepsEveryCharacterItWasTypedOrPastedWith) {
         }
     }
     EXPECT_EQ(KeysInTheVaultFile(VaultPassword), saved);
+}
+
+// On a slow disk the user saves a contact, goes back and locks the vault before the save has
+// ended, then unlocks it again: the unlock opens the vault with that contact, and the next
+// save keeps it in the file.
+TEST_F(ContactPagesTest, AContactSavedJustBeforeLockIsInTheVaultTheUnlockOpens) {
+    std::optional<HeldSaves> slowDisk(std::in_place, HeldSaves::Step::Written);
+    auto* page = OpenNewContact();
+    ASSERT_NE(page, nullptr);
+    keysUsed.append(KeyEditor(page)->Text());
+    TypeInto(LineEntry(page, "NameEntry"), "Xavier");
+    ClickButton(page, "SaveButton");
+    EXPECT_TRUE(slowDisk->WaitUntilHeld(1));
+    app.GoTo(Routes::Back);
+    auto* list = app.WaitForPage<ContactListPage>();
+    ASSERT_NE(list, nullptr);
+    ClickButton(list, "LockButton");
+    ASSERT_TRUE(app.WaitForLocation("//message"));
+    app.GoTo(Routes::Absolute(Routes::Contacts));
+    auto* unlock = app.WaitForPage<VaultUnlockPage>();
+    ASSERT_NE(unlock, nullptr);
+    TypeInto(LineEntry(unlock, "SecretEntry"), VaultPassword);
+    ClickButton(unlock, "UnlockButton");
+    EXPECT_TRUE(slowDisk->WaitUntilReadsWait());
+    EXPECT_FALSE(vault->IsUnlocked());
+    slowDisk.reset(); // the save ends, as a success
+    ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    list = app.WaitForPage<ContactListPage>();
+    ASSERT_NE(list, nullptr);
+    const auto shownNames = [list] {
+        QListView* view = View<QListView>(list, "ContactsView");
+        auto* rows = qobject_cast<ContactRowDelegate*>(view->itemDelegate());
+        QStringList names;
+        for (int row = 0; rows != nullptr && row < view->model()->rowCount(); ++row) {
+            names.append(rows->TextsOf(view->model()->index(row, 0)).Name);
+        }
+        return names;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownNames() == QStringList{"Xavier"}; }))
+        << shownNames().join(", ").toStdString();
+
+    page = OpenNewContact();
+    ASSERT_NE(page, nullptr);
+    keysUsed.append(KeyEditor(page)->Text());
+    TypeInto(LineEntry(page, "NameEntry"), "Yvonne");
+    ClickButton(page, "SaveButton");
+    ASSERT_TRUE(app.WaitForLocation("//contacts"));
+    EXPECT_EQ(KeysInTheVaultFile(VaultPassword).keys(), QStringList({"Xavier", "Yvonne"}));
 }
 
 TEST_F(ContactPagesTest, NewContactSharesTheTrimmedNameAndKeyWithoutStoringThem) {

@@ -3,7 +3,10 @@
 #include "services/VaultFileWriter.h"
 #include "services/VaultService.h"
 
+#include "HeldSaves.h"
+#include "OpenSslTool.h"
 #include "TestSupport.h"
+#include "VaultJsonReference.h"
 #include "device/AppDataDirectory.h"
 
 #include <QDir>
@@ -12,11 +15,14 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -302,6 +308,153 @@ TEST(VaultFileWriterTest, AKilledSaveLeavesNothingAUserCouldMistake) {
         EXPECT_EQ(stray, copies.Names());
         copies.ExpectKept();
         EXPECT_EQ(ReadFileBytes(VaultService::VaultFilePath()), vaultBytes);
+    }
+}
+
+// Without unnamed files a save's file has a name before it is locked. A cleanup that runs while
+// a save stands between the two does not take that file: no save fails.
+TEST(VaultFileWriterTest, ACleanupNeverTakesTheFileOfASaveBetweenNamingAndLocking) {
+    TempDataHome home;
+    const QString path = VaultService::VaultFilePath();
+    VaultFileWriter writer(false);
+    for (quint64 round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray bytes = "contents of save " + QByteArray::number(round);
+        HeldSaves paused(HeldSaves::Step::Named);
+        std::future<QString> save =
+            std::async(std::launch::async, [&] { return writer.Write(path, bytes, round); });
+        EXPECT_TRUE(paused.WaitUntilHeld(1));
+        std::future<void> cleanup =
+            std::async(std::launch::async, [&] { writer.RemoveLeftovers(path); });
+        // Time for the cleanup to reach the file, were it let through before the lock.
+        cleanup.wait_for(std::chrono::milliseconds(300));
+        paused.Release();
+        EXPECT_EQ(save.get().toStdString(), "");
+        cleanup.get();
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+        EXPECT_EQ(StrayFiles(), QStringList());
+    }
+}
+
+// The names in a vault file under Password, as the openssl command line decrypts it.
+QStringList NamesInVaultFile(const QString& path) {
+    const QByteArray file = ReadFileBytes(path);
+    const qsizetype magic = VaultService::FileMagic.size();
+    const QByteArray key =
+        OpenSslTool::Pbkdf2Sha256(Password.toUtf8(), file.mid(magic, 16), 200000);
+    const auto json =
+        OpenSslTool::AesCbc(false, file.mid(magic + 32), key, file.mid(magic + 16, 16));
+    EXPECT_TRUE(json.has_value()) << path.toStdString();
+    const auto read = VaultJsonReference::Read(json.value_or(QByteArray()));
+    QStringList names;
+    for (const auto& contact : read.Contacts) {
+        names << contact.Name;
+    }
+    return names;
+}
+
+// Where a link leads, as written in it.
+QByteArray LinkText(const QString& link) {
+    char text[4096];
+    const ssize_t size = ::readlink(QFile::encodeName(link).constData(), text, sizeof text);
+    return size < 0 ? QByteArray() : QByteArray(text, size);
+}
+
+QStringList FilesIn(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+// The vault file is a link to a link to a file in another folder (a synced folder, say):
+// every save replaces that last file, beside it, and both links stay links. A save killed
+// midway there leaves nothing that the next unlock does not clear.
+TEST(VaultFileWriterTest, AVaultThatIsALinkStaysALinkAndItsTargetHoldsTheSaves) {
+    TempDataHome home;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString path = VaultService::VaultFilePath();
+    MakeVault();
+    const QString target = QDir(elsewhere.path()).filePath("synced.vault");
+    const QString middle = QDir(elsewhere.path()).filePath("current");
+    ASSERT_TRUE(QFile::rename(path, target));
+    ASSERT_EQ(::symlink("synced.vault", QFile::encodeName(middle).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(middle).constData(), QFile::encodeName(path).constData()),
+              0);
+
+    VaultService vault;
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Bert")));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Cleo")));
+    EXPECT_EQ(LinkText(path), QFile::encodeName(middle));
+    EXPECT_EQ(LinkText(middle), QByteArray("synced.vault"));
+    EXPECT_EQ(NamesInVaultFile(target), QStringList({"Anna", "Bert", "Cleo"}));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(FilesIn(AppDataDirectory::Path()), QStringList{VaultService::VaultFileName});
+    EXPECT_EQ(FilesIn(elsewhere.path()), QStringList({"current", "synced.vault"}));
+
+    // The same through a file system without unnamed files.
+    const QByteArray before = ReadFileBytes(target);
+    VaultFileWriter named(false);
+    EXPECT_EQ(named.Write(path, before, 1).toStdString(), "");
+    EXPECT_EQ(LinkText(path), QFile::encodeName(middle));
+    EXPECT_EQ(ReadFileBytes(target), before);
+
+    KillSaveMidway(false);
+    EXPECT_EQ(FilesIn(elsewhere.path()).size(), 3);
+    vault.Lock();
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    EXPECT_EQ(FilesIn(elsewhere.path()), QStringList({"current", "synced.vault"}));
+    EXPECT_EQ(FilesIn(AppDataDirectory::Path()), QStringList{VaultService::VaultFileName});
+    EXPECT_EQ(ReadFileBytes(target), before);
+    EXPECT_EQ(LinkText(path), QFile::encodeName(middle));
+}
+
+// A link in the vault's place that leads to no file, or round in a loop: the save names it
+// and changes nothing, neither the link nor the folders.
+TEST(VaultFileWriterTest, ALinkThatLeadsNowhereIsANamedSaveErrorAndChangesNothing) {
+    const struct {
+        const char* Case;
+        const char* Link; // what the vault's link holds; "loop" points back at it
+        const char* Reason;
+    } cases[] = {
+        {"a dangling link", "gone/contacts.vault", "it is a link to a file that does not exist"},
+        {"a link to a missing file", "missing.vault", "it is a link to a file that does not exist"},
+        {"a loop", "loop", "it is a link that leads round in a loop"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        TempDataHome home;
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(elsewhere.isValid());
+        const QString path = VaultService::VaultFilePath();
+        VaultService vault;
+        RunSync(vault.CreateAsync(Password));
+        ASSERT_TRUE(QFile::remove(path));
+        const QString other = QDir(elsewhere.path()).filePath("other");
+        const QByteArray linkText = qstrcmp(item.Link, "loop") == 0
+                                        ? QFile::encodeName(other)
+                                        : QFile::encodeName(elsewhere.path()) + '/' + item.Link;
+        ASSERT_EQ(::symlink(linkText.constData(), QFile::encodeName(path).constData()), 0);
+        // The loop's second link leads back to the vault's.
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
+            0);
+
+        const std::string failure = SaveFailure(vault, MakeContact("Anna"));
+        EXPECT_NE(failure.find(item.Reason), std::string::npos) << failure;
+        EXPECT_NE(failure.find(path.toStdString()), std::string::npos) << failure;
+        EXPECT_EQ(LinkText(path), linkText);
+        EXPECT_EQ(LinkText(other), QFile::encodeName(path));
+        EXPECT_EQ(FilesIn(AppDataDirectory::Path()), QStringList{VaultService::VaultFileName});
+        EXPECT_EQ(FilesIn(elsewhere.path()), QStringList{"other"});
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList());
+        // Reads follow the link as before: nothing to open.
+        vault.Lock();
+        EXPECT_FALSE(RunSync(vault.UnlockAsync(Password)));
     }
 }
 

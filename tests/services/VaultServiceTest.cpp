@@ -1,5 +1,6 @@
 #include "services/VaultService.h"
 
+#include "HeldSaves.h"
 #include "OpenSslTool.h"
 #include "TestSupport.h"
 #include "VaultJsonReference.h"
@@ -97,6 +98,16 @@ protected:
             OpenSslTool::AesCbc(false, file.mid(M + 32), OpenSslKey(), file.mid(M + 16, 16));
         EXPECT_TRUE(plaintext.has_value());
         return plaintext.value_or(QByteArray());
+    }
+
+    // The names in the vault file, in stored order, as openssl decrypts it.
+    QStringList NamesInTheFile() {
+        const auto saved = VaultJsonReference::Read(DecryptWithOpenSsl());
+        EXPECT_EQ(saved.Is, VaultJsonReference::Outcome::Read);
+        QStringList names;
+        for (const auto& contact : saved.Contacts)
+            names << contact.Name;
+        return names;
     }
 
     const QByteArray& OpenSslKey() {
@@ -547,6 +558,86 @@ TEST_F(VaultServiceTest, OverlappingSavesEndWithTheLatestContents) {
     VaultService reader;
     ASSERT_TRUE(RunSync(reader.UnlockAsync(Password)));
     EXPECT_EQ(reader.GetAll().size(), 20);
+}
+
+const QByteArray AnnOnly =
+    R"([{"Name":"Ann","Key":"k","CreatedAt":"2024-01-01T00:00:00Z","Note":null}])";
+
+// The held tasks always run to their end, so that none outlives the vault when a step fails.
+
+// A slow disk: a save under way when the vault is locked ends as a success after the unlock
+// has begun. The unlock reads the file that save leaves, so the next save keeps its contact.
+TEST_F(VaultServiceTest, AnUnlockWaitsForTheSaveUnderWayAndTheNextSaveKeepsIt) {
+    WriteVaultWithOpenSsl(AnnOnly);
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    std::optional<QCoro::Task<>> xavier;
+    std::optional<QCoro::Task<bool>> unlock;
+    {
+        HeldSaves slowDisk(HeldSaves::Step::Written);
+        xavier.emplace(vault.AddOrUpdateAsync(MakeContact("Xavier")));
+        EXPECT_TRUE(slowDisk.WaitUntilHeld(1));
+        vault.Lock();
+        unlock.emplace(vault.UnlockAsync(Password));
+        EXPECT_TRUE(slowDisk.WaitUntilReadsWait());
+        EXPECT_FALSE(vault.IsUnlocked());
+    }
+    EXPECT_NO_THROW(RunSync(std::move(*xavier)));
+    ASSERT_TRUE(RunSync(std::move(*unlock)));
+    EXPECT_EQ(Names(vault.GetAll()), QStringList({"Ann", "Xavier"}));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Yvonne")));
+    EXPECT_EQ(NamesInTheFile(), QStringList({"Ann", "Xavier", "Yvonne"}));
+}
+
+// An unlock of the open vault that a save overtakes between its read and its install reads
+// again: the contents it installs are those the save wrote, not the older ones it read.
+TEST_F(VaultServiceTest, AnUnlockOvertakenByASaveReadsTheSavedFile) {
+    WriteVaultWithOpenSsl(AnnOnly);
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    std::optional<QCoro::Task<>> bert;
+    std::optional<QCoro::Task<bool>> unlock;
+    std::optional<QCoro::Task<>> zed;
+    {
+        HeldSaves slowDisk(HeldSaves::Step::Written);
+        bert.emplace(vault.AddOrUpdateAsync(MakeContact("Bert")));
+        EXPECT_TRUE(slowDisk.WaitUntilHeld(1));
+        unlock.emplace(vault.UnlockAsync(Password));
+        EXPECT_TRUE(slowDisk.WaitUntilReadsWait(1));
+        // Behind Bert's save; the unlock reads the file Bert's leaves while this one is held.
+        zed.emplace(vault.AddOrUpdateAsync(MakeContact("Zed")));
+        slowDisk.ReleaseOne();
+        EXPECT_TRUE(slowDisk.WaitUntilHeld(2));
+        EXPECT_TRUE(slowDisk.WaitUntilReadsWait(2));
+    }
+    EXPECT_NO_THROW(RunSync(std::move(*bert)));
+    EXPECT_NO_THROW(RunSync(std::move(*zed)));
+    ASSERT_TRUE(RunSync(std::move(*unlock)));
+    EXPECT_EQ(Names(vault.GetAll()), QStringList({"Ann", "Bert", "Zed"}));
+    RunSync(vault.AddOrUpdateAsync(MakeContact("Yvonne")));
+    EXPECT_EQ(NamesInTheFile(), QStringList({"Ann", "Bert", "Zed", "Yvonne"}));
+}
+
+// An unlock waits for a save that then fails no longer than the save runs, and reads what
+// is there: here a folder in the vault's place, which opens nothing.
+TEST_F(VaultServiceTest, AnUnlockWaitingForASaveThatFailsAnswersWhenItEnds) {
+    WriteVaultWithOpenSsl(AnnOnly);
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    std::optional<QCoro::Task<>> bob;
+    std::optional<QCoro::Task<bool>> unlock;
+    {
+        HeldSaves slowDisk(HeldSaves::Step::Written);
+        bob.emplace(vault.AddOrUpdateAsync(MakeContact("Bob")));
+        EXPECT_TRUE(slowDisk.WaitUntilHeld(1));
+        // The save's new file can no longer take the vault's place.
+        EXPECT_TRUE(QFile::remove(Path()));
+        EXPECT_TRUE(QDir().mkdir(Path()));
+        vault.Lock();
+        unlock.emplace(vault.UnlockAsync(Password));
+        EXPECT_TRUE(slowDisk.WaitUntilReadsWait());
+    }
+    EXPECT_THROW(RunSync(std::move(*bob)), std::runtime_error);
+    EXPECT_FALSE(RunSync(std::move(*unlock)));
+    EXPECT_FALSE(vault.IsUnlocked());
+    ASSERT_TRUE(QDir().rmdir(Path()));
 }
 
 std::string CreateFailure(VaultService& vault, const QString& password) {
