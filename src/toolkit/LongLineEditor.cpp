@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 constexpr int ContinuationProperty = QTextFormat::UserProperty + 1;
@@ -56,20 +57,23 @@ bool LongLineEditor::ContinuesLine(const QTextBlock& block) {
 }
 
 QString LongLineEditor::TextBetween(int from, int to) const {
-    // One character for each position, a block's end included.
-    const QString raw = document()->toRawText();
-    QString text;
-    int copied = from;
+    // One character for each position, a block's end included: the cuts are closed up in place.
+    QString text = RawTextBetween(from, to);
+    QChar* const chars = text.data();
+    qsizetype kept = 0;
+    qsizetype read = 0;
     for (QTextBlock block = document()->findBlock(from).next();
          block.isValid() && block.position() <= to; block = block.next()) {
         if (!ContinuesLine(block)) {
             continue;
         }
-        const int cut = block.position() - 1;
-        text += QStringView(raw).mid(copied, cut - copied);
-        copied = cut + 1;
+        const qsizetype cut = block.position() - 1 - from;
+        std::copy(chars + read, chars + cut, chars + kept);
+        kept += cut - read;
+        read = cut + 1;
     }
-    text += QStringView(raw).mid(copied, to - copied);
+    std::copy(chars + read, chars + text.size(), chars + kept);
+    text.truncate(kept + text.size() - read);
     MakeLineEnds(text);
     return text;
 }
