@@ -29,8 +29,8 @@ bool EndsBlock(QChar c) {
 
 // Where the row that starts at `from` ends: after a space near its end, else at the last
 // character boundary, so no word, pair of surrogates or accent is cut where avoidable.
-qsizetype CutAfter(QStringView line, qsizetype from) {
-    const qsizetype limit = from + LongLineEditor::RowLength;
+qsizetype CutAfter(QStringView line, qsizetype from, qsizetype rowLength) {
+    const qsizetype limit = from + rowLength;
     for (qsizetype i = limit - 1; i >= limit - SpaceSearch; --i) {
         if (line[i].isSpace()) {
             return i + 1;
@@ -51,6 +51,11 @@ qsizetype CutAfter(QStringView line, qsizetype from) {
 } // namespace
 
 LongLineEditor::LongLineEditor(QWidget* parent) : TextEditor(parent) {}
+
+void LongLineEditor::SetRowLength(qsizetype length) {
+    // A cut needs room before it to look for a space or a character's end within the row.
+    _rowLength = std::max(length, 2 * SpaceSearch);
+}
 
 bool LongLineEditor::ContinuesLine(const QTextBlock& block) {
     return block.blockFormat().boolProperty(ContinuationProperty);
@@ -90,8 +95,8 @@ void LongLineEditor::InsertText(QTextCursor& cursor, const QString& text) {
         }
         const QStringView line = all.mid(start, end - start);
         qsizetype row = 0;
-        while (line.size() - row > RowLength) {
-            const qsizetype cut = CutAfter(line, row);
+        while (line.size() - row > _rowLength) {
+            const qsizetype cut = CutAfter(line, row, _rowLength);
             cursor.insertText(line.mid(row, cut - row).toString());
             cursor.insertBlock(continuation);
             row = cut;
