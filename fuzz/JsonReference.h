@@ -30,6 +30,21 @@ struct Parsed {
 // partner is the code unit it names; a value nested deeper than this parser goes is TooDeep.
 Parsed Parse(const QByteArray& bytes);
 
+// How every format's reader over this parser starts: `read` gets the document when the bytes
+// are JSON. Otherwise the answer is a Result as made (refused), or one whose outcome says
+// TooDeep when the bytes went deeper than this parser goes.
+template <typename Result, typename Read> Result ReadDocument(const QByteArray& bytes, Read read) {
+    const Parsed parsed = Parse(bytes);
+    if (parsed.Is == Outcome::Json) {
+        return read(parsed.Document);
+    }
+    Result refused;
+    if (parsed.Is == Outcome::TooDeep) {
+        refused.Is = decltype(Result::Is)::TooDeep;
+    }
+    return refused;
+}
+
 // A further judge of every text Parse reads, given the text and the reference's outcome; the
 // fuzz targets set the JSON library's verdict here. None by default.
 using Check = void (*)(const QByteArray& bytes, const Parsed& parsed);

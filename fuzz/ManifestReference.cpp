@@ -91,43 +91,36 @@ std::optional<UpdateDownloads> Downloads(const Value& value) {
 } // namespace
 
 Result Read(const QByteArray& body) {
-    Result result;
-    const JsonReference::Parsed parsed = JsonReference::Parse(body);
-    if (parsed.Is == JsonReference::Outcome::TooDeep) {
-        result.Is = Outcome::TooDeep;
+    return JsonReference::ReadDocument<Result>(body, [](const Value& document) {
+        Result result;
+        if (document.Is == Value::Kind::Null) {
+            result.Is = Outcome::None;
+            return result;
+        }
+        if (document.Is != Value::Kind::Object) {
+            return result;
+        }
+        try {
+            Members(document, [&](const QString& name, const Value& item) {
+                UpdateManifest& manifest = result.Manifest;
+                if (Is(name, "Title")) {
+                    manifest.Title = Text(item);
+                } else if (Is(name, "Version")) {
+                    manifest.Version = Text(item);
+                } else if (Is(name, "Build")) {
+                    manifest.Build = Build(item);
+                } else if (Is(name, "ReleaseNotes")) {
+                    manifest.ReleaseNotes = Text(item);
+                } else if (Is(name, "Downloads")) {
+                    manifest.Downloads = Downloads(item);
+                }
+            });
+        } catch (const Fails&) {
+            return Result();
+        }
+        result.Is = Outcome::Manifest;
         return result;
-    }
-    if (parsed.Is != JsonReference::Outcome::Json) {
-        return result;
-    }
-    const Value& document = parsed.Document;
-    if (document.Is == Value::Kind::Null) {
-        result.Is = Outcome::None;
-        return result;
-    }
-    if (document.Is != Value::Kind::Object) {
-        return result;
-    }
-    try {
-        Members(document, [&](const QString& name, const Value& item) {
-            UpdateManifest& manifest = result.Manifest;
-            if (Is(name, "Title")) {
-                manifest.Title = Text(item);
-            } else if (Is(name, "Version")) {
-                manifest.Version = Text(item);
-            } else if (Is(name, "Build")) {
-                manifest.Build = Build(item);
-            } else if (Is(name, "ReleaseNotes")) {
-                manifest.ReleaseNotes = Text(item);
-            } else if (Is(name, "Downloads")) {
-                manifest.Downloads = Downloads(item);
-            }
-        });
-    } catch (const Fails&) {
-        return result;
-    }
-    result.Is = Outcome::Manifest;
-    return result;
+    });
 }
 
 } // namespace ManifestReference

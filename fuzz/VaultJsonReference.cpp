@@ -47,35 +47,27 @@ VaultJsonReference::Contact ReadContact(const Value& object) {
 } // namespace
 
 VaultJsonReference::Result VaultJsonReference::Read(const QByteArray& bytes) {
-    Result result;
-    const JsonReference::Parsed parsed = JsonReference::Parse(bytes);
-    if (parsed.Is == JsonReference::Outcome::TooDeep) {
-        result.Is = Outcome::TooDeep;
-        return result;
-    }
-    if (parsed.Is != JsonReference::Outcome::Json) {
-        return result;
-    }
-    const Value& document = parsed.Document;
-    try {
-        if (document.Is == Value::Kind::Array) {
-            for (const Value& item : document.Items) {
-                // The writer never writes null elements; one read is no contact.
-                if (item.Is == Value::Kind::Null) {
-                    continue;
+    return JsonReference::ReadDocument<Result>(bytes, [](const Value& document) {
+        Result result;
+        try {
+            if (document.Is == Value::Kind::Array) {
+                for (const Value& item : document.Items) {
+                    // The writer never writes null elements; one read is no contact.
+                    if (item.Is == Value::Kind::Null) {
+                        continue;
+                    }
+                    if (item.Is != Value::Kind::Object) {
+                        throw Refused();
+                    }
+                    result.Contacts.append(ReadContact(item));
                 }
-                if (item.Is != Value::Kind::Object) {
-                    throw Refused();
-                }
-                result.Contacts.append(ReadContact(item));
+            } else if (document.Is != Value::Kind::Null) {
+                throw Refused();
             }
-        } else if (document.Is != Value::Kind::Null) {
-            throw Refused();
+        } catch (const Refused&) {
+            return Result();
         }
-    } catch (const Refused&) {
-        result.Contacts.clear();
+        result.Is = Outcome::Read;
         return result;
-    }
-    result.Is = Outcome::Read;
-    return result;
+    });
 }

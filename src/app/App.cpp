@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppShell.h"
+#include "core/PrintableText.h"
 #include "device/Delay.h"
 #include "device/Launcher.h"
 #include "device/MainThread.h"
@@ -80,9 +81,11 @@ QCoro::Task<> App::ShowUpdateAlertAsync(UpdateInfo info) {
     if (!page) {
         co_return;
     }
-    const QString message = UpdateAlertPrefix + info.Version.value_or(QString()) +
+    // The version and the notes are the server's words.
+    const QString message = UpdateAlertPrefix +
+                            PrintableText::Line(info.Version.value_or(QString())) +
                             AboutPage::BuildConnector + QString::number(info.Build) +
-                            UpdateAlertSuffix + info.ReleaseNotes;
+                            UpdateAlertSuffix + PrintableText::Lines(info.ReleaseNotes);
     const bool accepted = co_await page->DisplayAlertAsync(
         UpdateAlertTitle, message, UpdateAlertAcceptText, UpdateAlertCancelText);
     if (!accepted || !info.DownloadUrl || info.DownloadUrl->isEmpty()) {

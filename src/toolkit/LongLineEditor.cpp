@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 constexpr int ContinuationProperty = QTextFormat::UserProperty + 1;
@@ -28,8 +29,8 @@ bool EndsBlock(QChar c) {
 
 // Where the row that starts at `from` ends: after a space near its end, else at the last
 // character boundary, so no word, pair of surrogates or accent is cut where avoidable.
-qsizetype CutAfter(QStringView line, qsizetype from) {
-    const qsizetype limit = from + LongLineEditor::RowLength;
+qsizetype CutAfter(QStringView line, qsizetype from, qsizetype rowLength) {
+    const qsizetype limit = from + rowLength;
     for (qsizetype i = limit - 1; i >= limit - SpaceSearch; --i) {
         if (line[i].isSpace()) {
             return i + 1;
@@ -51,25 +52,33 @@ qsizetype CutAfter(QStringView line, qsizetype from) {
 
 LongLineEditor::LongLineEditor(QWidget* parent) : TextEditor(parent) {}
 
+void LongLineEditor::SetRowLength(qsizetype length) {
+    // A cut needs room before it to look for a space or a character's end within the row.
+    _rowLength = std::max(length, 2 * SpaceSearch);
+}
+
 bool LongLineEditor::ContinuesLine(const QTextBlock& block) {
     return block.blockFormat().boolProperty(ContinuationProperty);
 }
 
 QString LongLineEditor::TextBetween(int from, int to) const {
-    // One character for each position, a block's end included.
-    const QString raw = document()->toRawText();
-    QString text;
-    int copied = from;
+    // One character for each position, a block's end included: the cuts are closed up in place.
+    QString text = RawTextBetween(from, to);
+    QChar* const chars = text.data();
+    qsizetype kept = 0;
+    qsizetype read = 0;
     for (QTextBlock block = document()->findBlock(from).next();
          block.isValid() && block.position() <= to; block = block.next()) {
         if (!ContinuesLine(block)) {
             continue;
         }
-        const int cut = block.position() - 1;
-        text += QStringView(raw).mid(copied, cut - copied);
-        copied = cut + 1;
+        const qsizetype cut = block.position() - 1 - from;
+        std::copy(chars + read, chars + cut, chars + kept);
+        kept += cut - read;
+        read = cut + 1;
     }
-    text += QStringView(raw).mid(copied, to - copied);
+    std::copy(chars + read, chars + text.size(), chars + kept);
+    text.truncate(kept + text.size() - read);
     MakeLineEnds(text);
     return text;
 }
@@ -86,8 +95,8 @@ void LongLineEditor::InsertText(QTextCursor& cursor, const QString& text) {
         }
         const QStringView line = all.mid(start, end - start);
         qsizetype row = 0;
-        while (line.size() - row > RowLength) {
-            const qsizetype cut = CutAfter(line, row);
+        while (line.size() - row > _rowLength) {
+            const qsizetype cut = CutAfter(line, row, _rowLength);
             cursor.insertText(line.mid(row, cut - row).toString());
             cursor.insertBlock(continuation);
             row = cut;

@@ -6,7 +6,7 @@ class QTextBlock;
 
 // A multi-line editor that stays quick with very long lines. The editor lays out one text
 // block at a time, and a single block of a million characters takes it most of a second,
-// several times per change. So a line longer than RowLength is kept as several rows, each
+// several times per change. So a line longer than the row length is kept as several rows, each
 // its own block, and a row that only continues the line before it carries a mark in its
 // block format. Text() gives the text without the cuts; copying, pasting, Return, Backspace
 // and Delete treat a cut as the nothing it is.
@@ -15,9 +15,15 @@ class LongLineEditor : public TextEditor {
 public:
     // Beyond any written paragraph, so that only a line such as an encrypted text shows a
     // cut, and still short enough for a key typed in a full row to answer at once.
-    static constexpr qsizetype RowLength = 32768;
+    static constexpr qsizetype DefaultRowLength = 32768;
+    // For a line that no one writes in or reads as words, such as an encrypted text: rows this
+    // long set and lay out several times quicker, and where one is cut matters to no one.
+    static constexpr qsizetype EncodedTextRowLength = 4096;
 
     explicit LongLineEditor(QWidget* parent = nullptr);
+
+    // For the text set or inserted from now on; a few hundred characters at the least.
+    void SetRowLength(qsizetype length);
 
     // Whether the block only continues the line of the block before it.
     static bool ContinuesLine(const QTextBlock& block);
@@ -28,4 +34,7 @@ protected:
     // Cutting the long lines.
     void InsertText(QTextCursor& cursor, const QString& text) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    qsizetype _rowLength = DefaultRowLength;
 };

@@ -12,9 +12,17 @@ QString TextEditor::Text() const {
 }
 
 QString TextEditor::TextBetween(int from, int to) const {
-    QString text = document()->toRawText().mid(from, to - from);
+    QString text = RawTextBetween(from, to);
     MakeLineEnds(text);
     return text;
+}
+
+QString TextEditor::RawTextBetween(int from, int to) const {
+    // A selection's text is the document's characters as they stand, unlike the plain text.
+    QTextCursor cursor(document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
 }
 
 void TextEditor::MakeLineEnds(QString& raw) {

@@ -22,6 +22,8 @@ public:
 protected:
     // The text from document position `from` to `to`.
     virtual QString TextBetween(int from, int to) const;
+    // The document's own characters from `from` to `to`, each block's end among them.
+    QString RawTextBetween(int from, int to) const;
     // Inserts text at the cursor, each line end starting a new block.
     virtual void InsertText(QTextCursor& cursor, const QString& text);
     // Turns the document's raw text, in place, into one with each block's end given as LF.

@@ -160,6 +160,20 @@ TEST(AppUpdateCheckTest, ACheckWhoseApplicationHasEndedEndsWithIt) {
     EXPECT_EQ(later.Fakes().Alerts->Shown.size(), 1);
 }
 
+// The version and the release notes are the server's words: only their printable characters
+// show, the notes keeping their lines.
+TEST(AppUpdateCheckTest, TheAlertShowsOnlyThePrintableCharactersOfTheServersWords) {
+    LockedApp run;
+    run.Scope.Server.Serve(R"({"Version": "1.1\u202e0\u001b[0m", "Build": 7,
+                               "ReleaseNotes": "Fixes:\r\n\u2067one\u2069\u0007\rtwo\u0085\tthree"})");
+    run.app.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.app.Fakes().Alerts->OpenCount() == 1; }));
+    EXPECT_EQ(run.app.Fakes().Alerts->Shown.value(0).Message,
+              "Version 1.10[0m (build 7) is available.\n\nFixes:\none\ntwo\n three");
+    run.app.Fakes().Alerts->Answer(false);
+    Settle();
+}
+
 TEST(AppUpdateCheckTest, EveryOtherOutcomeIsSilent) {
     const struct {
         const char* Case;

@@ -334,6 +334,57 @@ TEST_F(AboutPageTest, AHandOverThatEndsAfterThePageIsGoneTouchesNothing) {
     EXPECT_EQ(app.Fakes().Alerts->Shown.size(), 1);
 }
 
+// What the server says reaches the page only as printable characters in their own order: no
+// control character (a terminal's escape, a bell, a C1 control) and no mark that reverses or
+// isolates the direction of what follows.
+TEST_F(AboutPageTest, TheServersReasonShowsOnlyItsPrintableCharacters) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* Case;
+        QByteArray Reason;
+        QString Shown;
+    } cases[] = {
+        {"an escape sequence", "\x1b[31mBad\x1b[0m Gateway", "[31mBad[0m Gateway"},
+        {"a bell, a backspace and a delete", "Bad\x07\x08 Gate\x7fway", "Bad Gateway"},
+        {"a tab", "Bad\tGateway", "Bad Gateway"},
+        {"a C1 control",
+         "Bad \x9b"
+         "31m Gateway",
+         "Bad 31m Gateway"},
+        // A reason is read as HTTP reads it, in Latin-1: the UTF-8 of an override comes as
+        // three letters, the middle one a C1 control, and no override.
+        {"the bytes of a right-to-left override",
+         "Bad \xe2\x80\xae"
+         "yawetaG",
+         QStringLiteral("Bad \u00E2\u00AEyawetaG")},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        Scope.Server.SetReason(item.Reason);
+        Scope.Server.Serve("{}", 502);
+        CheckAndWait(page);
+        EXPECT_EQ(Shown(page, "UpdateStatusLabel"),
+                  "Update check failed: The update server answered with status 502 (" + item.Shown +
+                      ").");
+    }
+}
+
+// The version and the release notes come from the server too; the notes keep their lines.
+TEST_F(AboutPageTest, TheOfferedVersionAndNotesShowOnlyTheirPrintableCharacters) {
+    AboutPage* page = OpenAboutPage();
+    ASSERT_NE(page, nullptr);
+    app.Fakes().Alerts->QueueAnswer(false);
+    Scope.Server.Serve(R"({"Version": "2.0\u202e1\u001b[0m", "Build": 42,
+                           "ReleaseNotes": "Faster\tstart.\r\nFewer\u0007 crashes.\u2028\u2066Done\u2069"})");
+    CheckAndWait(page);
+    EXPECT_EQ(Shown(page, "UpdateStatusLabel"), "Update available: 2.01[0m, build 42.");
+    ASSERT_EQ(app.Fakes().Alerts->Shown.size(), 1);
+    EXPECT_EQ(app.Fakes().Alerts->Shown[0].Message,
+              "Tovrani 2.01[0m, build 42 is ready to download.\n\n"
+              "Faster start.\nFewer crashes.\nDone");
+}
+
 TEST_F(AboutPageTest, AManifestWithoutAVersionLeavesTheVersionOut) {
     AboutPage* page = OpenAboutPage();
     ASSERT_NE(page, nullptr);

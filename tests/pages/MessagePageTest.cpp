@@ -495,6 +495,11 @@ TEST_F(MessagePageTest, ALongMessageTravelsWholeThroughBothEditors) {
     EXPECT_GT(Output()->document()->blockCount(), 1) << "shown in rows";
     EXPECT_FALSE(encrypted.contains(QLatin1Char('\n')));
     EXPECT_EQ(OpenSslDecrypt(encrypted, KeyOf("Anna")), message.toUtf8());
+    // The encrypted text in short rows, the message in rows longer than any written paragraph;
+    // selected and copied, the encrypted text is still the one line.
+    EXPECT_LE(EditorSteps::LongestBlock(Output()), LongLineEditor::EncodedTextRowLength);
+    EXPECT_GT(EditorSteps::LongestBlock(Input()), 20'000);
+    EXPECT_EQ(EditorSteps::CopyAll(Output()), encrypted);
 
     ClickButton(page, "CopyButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == MessagePage::CopiedText; }, 5000));

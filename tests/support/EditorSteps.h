@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <QWidget>
+#include <algorithm>
 
 // What a user does in a multi-line editor: type, paste and copy.
 namespace EditorSteps {
@@ -69,6 +72,16 @@ inline QString CopyAll(QWidget* editor) {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
     return QGuiApplication::clipboard()->text();
+}
+
+// The longest text block, which is what the editor lays out at once.
+inline qsizetype LongestBlock(const QPlainTextEdit* editor) {
+    qsizetype longest = 0;
+    for (QTextBlock block = editor->document()->firstBlock(); block.isValid();
+         block = block.next()) {
+        longest = std::max<qsizetype>(longest, block.length() - 1);
+    }
+    return longest;
 }
 
 } // namespace EditorSteps

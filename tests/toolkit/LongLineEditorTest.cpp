@@ -1,3 +1,5 @@
+#include "EditorSteps.h"
+
 #include "toolkit/LongLineEditor.h"
 
 #include <QApplication>
@@ -6,13 +8,12 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
-#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr qsizetype Row = LongLineEditor::RowLength;
+constexpr qsizetype Row = LongLineEditor::DefaultRowLength;
 
 QString Base64Line(qsizetype length) {
     QByteArray bytes(length, Qt::Uninitialized);
@@ -50,15 +51,6 @@ QList<QTextBlock> Blocks(const QPlainTextEdit& editor) {
     return blocks;
 }
 
-// The longest text block, which is what the editor lays out at once.
-qsizetype LongestBlock(const QPlainTextEdit& editor) {
-    qsizetype longest = 0;
-    for (const QTextBlock& block : Blocks(editor)) {
-        longest = std::max<qsizetype>(longest, block.length() - 1);
-    }
-    return longest;
-}
-
 // The document position where the given block starts.
 int StartOf(const QPlainTextEdit& editor, int blockNumber) {
     return editor.document()->findBlockByNumber(blockNumber).position();
@@ -67,50 +59,56 @@ int StartOf(const QPlainTextEdit& editor, int blockNumber) {
 TEST(LongLineEditorTest, KeepsEveryTextExactlyWhileCuttingLongLinesIntoRows) {
     const QString emoji = QStringLiteral("\U0001F600");
     const QString accented = QStringLiteral("e\u0301");
-    const struct {
-        const char* Case;
-        QString Text;
-        int Blocks; // 0: not checked
-    } cases[] = {
-        {"empty", "", 1},
-        {"short lines", "one\ntwo\n\nthree ", 4},
-        {"a line of exactly one row", Base64Line(Row), 1},
-        {"one character more than a row", Base64Line(Row + 1), 2},
-        {"an encrypted text of several rows", Base64Line(5 * Row + 17), 6},
-        {"a long paragraph", Paragraph(3 * Row), 0},
-        {"a paragraph as long as any written one", Paragraph(20'000), 1},
-        {"short and long lines mixed", "to:\n" + Base64Line(2 * Row + 1) + "\n\nbye\n", 7},
-        {"line ends of other systems", "a\r\nb\rc" + Base64Line(Row + 3) + "\r\n", 5},
-        {"separators the editor knows",
-         QStringLiteral("a\u2029b\u2028c\u00A0d") + Base64Line(Row + 5), 3},
-        {"pairs of surrogates across the cut",
-         QString(Row - 1, QLatin1Char('x')) + emoji.repeated(4), 2},
-        {"an accent across the cut", QString(Row - 1, QLatin1Char('x')) + accented.repeated(4), 2},
-    };
-    LongLineEditor editor;
-    for (const auto& item : cases) {
-        SCOPED_TRACE(item.Case);
-        editor.SetText(item.Text);
-        EXPECT_EQ(editor.Text(), WithLfLineEnds(item.Text));
-        EXPECT_LE(LongestBlock(editor), Row);
-        if (item.Blocks > 0) {
-            EXPECT_EQ(editor.document()->blockCount(), item.Blocks);
-        }
-        for (const QTextBlock& block : Blocks(editor)) {
-            const QString row = block.text();
-            if (row.isEmpty() || !LongLineEditor::ContinuesLine(block)) {
-                continue;
+    // Rows of the length for written text and of the shorter one for encoded text.
+    for (const qsizetype length :
+         {LongLineEditor::DefaultRowLength, LongLineEditor::EncodedTextRowLength}) {
+        const struct {
+            const char* Case;
+            QString Text;
+            int Blocks; // 0: not checked
+        } cases[] = {
+            {"empty", "", 1},
+            {"short lines", "one\ntwo\n\nthree ", 4},
+            {"a line of exactly one row", Base64Line(length), 1},
+            {"one character more than a row", Base64Line(length + 1), 2},
+            {"an encrypted text of several rows", Base64Line(5 * length + 17), 6},
+            {"a long paragraph", Paragraph(3 * length), 0},
+            {"a paragraph as long as any written one", Paragraph(20'000), length == Row ? 1 : 0},
+            {"short and long lines mixed", "to:\n" + Base64Line(2 * length + 1) + "\n\nbye\n", 7},
+            {"line ends of other systems", "a\r\nb\rc" + Base64Line(length + 3) + "\r\n", 5},
+            {"separators the editor knows",
+             QStringLiteral("a\u2029b\u2028c\u00A0d") + Base64Line(length + 5), 3},
+            {"pairs of surrogates across the cut",
+             QString(length - 1, QLatin1Char('x')) + emoji.repeated(4), 2},
+            {"an accent across the cut",
+             QString(length - 1, QLatin1Char('x')) + accented.repeated(4), 2},
+        };
+        LongLineEditor editor;
+        editor.SetRowLength(length);
+        for (const auto& item : cases) {
+            SCOPED_TRACE(std::to_string(length) + ", " + item.Case);
+            editor.SetText(item.Text);
+            EXPECT_EQ(editor.Text(), WithLfLineEnds(item.Text));
+            EXPECT_LE(EditorSteps::LongestBlock(&editor), length);
+            if (item.Blocks > 0) {
+                EXPECT_EQ(editor.document()->blockCount(), item.Blocks);
             }
-            // A row never starts inside a character, an accented letter or a word.
-            EXPECT_FALSE(row.front().isLowSurrogate());
-            EXPECT_NE(row.front().category(), QChar::Mark_NonSpacing);
-            const QString before = block.previous().text();
-            if (item.Text.contains(QLatin1Char(' '))) {
-                EXPECT_TRUE(before.back().isSpace()) << before.right(20).toStdString();
+            for (const QTextBlock& block : Blocks(editor)) {
+                const QString row = block.text();
+                if (row.isEmpty() || !LongLineEditor::ContinuesLine(block)) {
+                    continue;
+                }
+                // A row never starts inside a character, an accented letter or a word.
+                EXPECT_FALSE(row.front().isLowSurrogate());
+                EXPECT_NE(row.front().category(), QChar::Mark_NonSpacing);
+                const QString before = block.previous().text();
+                if (item.Text.contains(QLatin1Char(' '))) {
+                    EXPECT_TRUE(before.back().isSpace()) << before.right(20).toStdString();
+                }
             }
+            // The first block always starts a line.
+            EXPECT_FALSE(LongLineEditor::ContinuesLine(editor.document()->firstBlock()));
         }
-        // The first block always starts a line.
-        EXPECT_FALSE(LongLineEditor::ContinuesLine(editor.document()->firstBlock()));
     }
 }
 
@@ -127,26 +125,24 @@ TEST(LongLineEditorTest, SettingATextStartsAtTheTopWithNothingToUndo) {
     EXPECT_EQ(editor.Text(), text);
 }
 
-TEST(LongLineEditorTest, ALongLineIsShownQuickly) {
-    // A megabyte in one line took the stock editor seconds to show; in rows it is a moment,
-    // even under the sanitizers.
-    LongLineEditor editor;
-    editor.resize(400, 140);
-    editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    const QString text = Base64Line(1024 * 1024);
-    // The thread's processor time, so that other programs on a loaded machine do not count.
-    const auto threadMs = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return now.tv_sec * 1000 + now.tv_nsec / 1000000;
-    };
-    const auto start = threadMs();
-    editor.SetText(text);
-    editor.repaint();
-    QApplication::processEvents();
-    EXPECT_LT(threadMs() - start, 1500);
-    EXPECT_EQ(editor.Text(), text);
+TEST(LongLineEditorTest, AMegabyteLineIsShownAndComesBackWhole) {
+    // How quickly is the benchmark's to say; here the editor shows a megabyte in one line,
+    // in rows of either length, and gives back the one line.
+    for (const qsizetype row :
+         {LongLineEditor::DefaultRowLength, LongLineEditor::EncodedTextRowLength}) {
+        SCOPED_TRACE(row);
+        LongLineEditor editor;
+        editor.SetRowLength(row);
+        editor.resize(400, 140);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        const QString text = Base64Line(1024 * 1024);
+        editor.SetText(text);
+        editor.repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(editor.document()->blockCount(), (text.size() + row - 1) / row);
+        EXPECT_EQ(editor.Text(), text);
+    }
 }
 
 // A text of three rows of one line, with the editor's cursor at a chosen place.
@@ -290,7 +286,7 @@ TEST_F(AtACut, PastingUndoingAndRedoingGiveWhatTheStockEditorGives) {
                       stock.textCursor().position() - stock.textCursor().block().blockNumber())
                 << "the cursor is elsewhere";
         }
-        EXPECT_LE(LongestBlock(editor), Row + 5);
+        EXPECT_LE(EditorSteps::LongestBlock(&editor), Row + 5);
         EXPECT_GT(editor.document()->blockCount(), stock.document()->blockCount());
     }
 }

@@ -1,5 +1,6 @@
 #include "pages/AboutPage/AboutPage.h"
 
+#include "core/PrintableText.h"
 #include "device/AppInfo.h"
 #include "device/Launcher.h"
 #include "model/UpdateInfo.h"
@@ -109,11 +110,12 @@ QCoro::Task<> AboutPage::OnCheckUpdateClicked() {
         if (!info) {
             _actions.ShowStatus(UpToDateText, StatusTone::Success);
         } else {
-            const QString versionAndBuild =
-                info->Version.value_or(QString()) + ResultConnector + QString::number(info->Build);
+            // The version and the notes are the server's words.
+            const QString versionAndBuild = PrintableText::Line(info->Version.value_or(QString())) +
+                                            ResultConnector + QString::number(info->Build);
             _actions.ShowStatus(UpdatePrefix + versionAndBuild + UpdateSuffix, StatusTone::Notice);
-            const QString message =
-                AlertPrefix + versionAndBuild + AlertSuffix + info->ReleaseNotes;
+            const QString message = AlertPrefix + versionAndBuild + AlertSuffix +
+                                    PrintableText::Lines(info->ReleaseNotes);
             const bool accepted =
                 co_await DisplayAlertAsync(AlertTitle, message, AlertAcceptText, AlertCancelText);
             if (!self) {
@@ -137,7 +139,8 @@ QCoro::Task<> AboutPage::OnCheckUpdateClicked() {
         co_return;
     }
     if (failed) {
-        _actions.ShowStatus(ErrorPrefix + failure, StatusTone::Error);
+        // A failure may carry the server's words, such as its reason for a failing status.
+        _actions.ShowStatus(ErrorPrefix + PrintableText::Line(failure), StatusTone::Error);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "services/TextCipherService.h"
 #include "services/VaultService.h"
 #include "toolkit/ConnectHandler.h"
+#include "toolkit/LongLineEditor.h"
 #include "ui_MessagePage.h"
 
 #include <QPalette>
@@ -77,6 +78,8 @@ MessagePage::MessagePage(std::shared_ptr<TextCipherService> cipher,
     ui->EncryptButton->setText(EncryptText);
     ui->DecryptButton->setText(DecryptText);
     ui->OutputCaptionLabel->setText(OutputCaption);
+    // The output only ever holds one line of Base64; the input keeps written paragraphs whole.
+    ui->OutputEditor->SetRowLength(LongLineEditor::EncodedTextRowLength);
     ui->CopyButton->setText(CopyText);
 
     ConnectHandler(ui->HeaderButton, &QPushButton::clicked, this,
