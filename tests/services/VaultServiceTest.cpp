@@ -513,7 +513,7 @@ TEST_F(VaultServiceTest, LockZeroesTheKeyAndAlwaysRaisesChanged) {
     RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
     const SecretBytes& key = VaultServiceProbe::Key(vault);
     ASSERT_EQ(key.Size(), 32u);
-    const QByteArray liveKey = key.ToByteArray();
+    const QByteArray liveKey = BytesOf(key);
     ASSERT_NE(liveKey, QByteArray(32, '\0'));
     // The key's own bytes, seen as Lock releases them (SecretBytes proves its wipe itself).
     static QList<QByteArray> released;
