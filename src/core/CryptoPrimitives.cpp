@@ -17,8 +17,10 @@ const unsigned char* Bytes(const QByteArray& array) {
     return reinterpret_cast<const unsigned char*>(array.constData());
 }
 
-QByteArray RunCipher(const QByteArray& data, const SecretBytes& key, const QByteArray& iv,
-                     bool encrypt) {
+// One pass over `data` into `out`, which has room for it and one more block; the length
+// written.
+qsizetype RunCipher(const QByteArray& data, const SecretBytes& key, const QByteArray& iv,
+                    bool encrypt, unsigned char* out) {
     if (key.Size() != CryptoPrimitives::AesKeySize || iv.size() != CryptoPrimitives::AesBlockSize)
         throw std::runtime_error("Wrong key or IV size.");
     CipherContext context(EVP_CIPHER_CTX_new());
@@ -27,19 +29,14 @@ QByteArray RunCipher(const QByteArray& data, const SecretBytes& key, const QByte
     if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.Data(), Bytes(iv),
                           encrypt ? 1 : 0) != 1)
         throw std::runtime_error("Could not set up the cipher.");
-    QByteArray output(data.size() + CryptoPrimitives::AesBlockSize, Qt::Uninitialized);
-    auto* out = reinterpret_cast<unsigned char*>(output.data());
     int written = 0;
     if (!data.isEmpty() && EVP_CipherUpdate(context.get(), out, &written, Bytes(data),
                                             static_cast<int>(data.size())) != 1)
         throw std::runtime_error("Cipher failed.");
     int last = 0;
-    if (EVP_CipherFinal_ex(context.get(), out + written, &last) != 1) {
-        SecretBytes::WipeByteArray(output);
+    if (EVP_CipherFinal_ex(context.get(), out + written, &last) != 1)
         throw std::runtime_error(encrypt ? "Cipher failed." : "Bad padding.");
-    }
-    output.truncate(written + last);
-    return output;
+    return written + last;
 }
 
 } // namespace
@@ -68,10 +65,32 @@ QByteArray CryptoPrimitives::RandomBytes(int count) {
 
 QByteArray CryptoPrimitives::AesCbcEncrypt(const QByteArray& data, const SecretBytes& key,
                                            const QByteArray& iv) {
-    return RunCipher(data, key, iv, true);
+    QByteArray out;
+    AesCbcEncryptAppend(data, key, iv, out);
+    return out;
+}
+
+void CryptoPrimitives::AesCbcEncryptAppend(const QByteArray& data, const SecretBytes& key,
+                                           const QByteArray& iv, QByteArray& out) {
+    const qsizetype start = out.size();
+    out.resize(start + data.size() + AesBlockSize);
+    try {
+        out.truncate(start + RunCipher(data, key, iv, true,
+                                       reinterpret_cast<unsigned char*>(out.data()) + start));
+    } catch (...) {
+        out.truncate(start);
+        throw;
+    }
 }
 
 QByteArray CryptoPrimitives::AesCbcDecrypt(const QByteArray& data, const SecretBytes& key,
                                            const QByteArray& iv) {
-    return RunCipher(data, key, iv, false);
+    QByteArray out(data.size() + AesBlockSize, Qt::Uninitialized);
+    try {
+        out.truncate(RunCipher(data, key, iv, false, reinterpret_cast<unsigned char*>(out.data())));
+    } catch (...) {
+        SecretBytes::WipeByteArray(out);
+        throw;
+    }
+    return out;
 }

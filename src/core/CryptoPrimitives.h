@@ -20,6 +20,9 @@ public:
     // One AES-256-CBC pass with PKCS#7 padding over the whole data.
     static QByteArray AesCbcEncrypt(const QByteArray& data, const SecretBytes& key,
                                     const QByteArray& iv);
+    // The same, appended to `out`: a buffer with room enough is not reallocated.
+    static void AesCbcEncryptAppend(const QByteArray& data, const SecretBytes& key,
+                                    const QByteArray& iv, QByteArray& out);
     // Throws on a length that is not a whole number of blocks and on bad padding.
     static QByteArray AesCbcDecrypt(const QByteArray& data, const SecretBytes& key,
                                     const QByteArray& iv);

@@ -288,10 +288,20 @@ TEST(KeysInMemoryTest, NoKeyIsLeftInMemoryAfterLock) {
         RunSync(vault.AddOrUpdateAsync(contact));
     }
     ASSERT_TRUE(RunSync(vault.DeleteAsync("Extra")));
+    // A contact that goes takes its key along, from the saves' kept texts too.
+    ASSERT_TRUE(RunSync(vault.DeleteAsync("c005")));
+    auto replacement = std::make_shared<Contact>();
+    replacement->Name = QStringLiteral("c006");
+    replacement->Key = QStringLiteral("not a secret either");
+    RunSync(vault.AddOrUpdateAsync(replacement));
 
-    // The search sees the keys while the vault is open.
+    // The search sees the other keys while the vault is open.
     const Found open = Search(scratch);
-    EXPECT_EQ(Distinct(open.Utf16), KeyCount);
+    EXPECT_EQ(Distinct(open.Utf16), KeyCount - 2);
+    for (const int gone : {5, 6}) {
+        EXPECT_FALSE(open.Utf16.contains(gone)) << gone;
+        EXPECT_FALSE(open.Utf8.contains(gone)) << gone;
+    }
 
     vault.Lock();
     Settle();
@@ -299,9 +309,9 @@ TEST(KeysInMemoryTest, NoKeyIsLeftInMemoryAfterLock) {
     EXPECT_EQ(Distinct(locked.Utf16), 0) << "UTF-16 copies: " << locked.Utf16.size();
     EXPECT_EQ(Distinct(locked.Utf8), 0) << "UTF-8 copies: " << locked.Utf8.size();
 
-    // The vault still opens with every key.
+    // The vault still opens with every key it kept.
     ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
-    EXPECT_EQ(vault.GetAll().size(), KeyCount + 1);
+    EXPECT_EQ(vault.GetAll().size(), KeyCount);
 }
 
 } // namespace
