@@ -1,7 +1,9 @@
 #include "core/CryptoPrimitives.h"
 
 #include <QScopeGuard>
+#include <cstddef>
 #include <memory>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <stdexcept>
@@ -39,6 +41,48 @@ qsizetype RunCipher(const QByteArray& data, const SecretBytes& key, const QByteA
     return written + last;
 }
 
+// AES-NI decryption returns with its last blocks still in vector registers (xmm8 and xmm9
+// hold two plaintext blocks side by side). Anything that saves the registers later (a signal,
+// the dynamic linker's first call of a function) writes them to the stack. Only x86-64 is
+// cleared here.
+void ClearVectorRegisters() {
+#if defined(__x86_64__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        asm volatile("vzeroall" ::
+                         : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",
+                           "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+    else
+        asm volatile("pxor %%xmm0, %%xmm0\n\tpxor %%xmm1, %%xmm1\n\tpxor %%xmm2, %%xmm2\n\t"
+                     "pxor %%xmm3, %%xmm3\n\tpxor %%xmm4, %%xmm4\n\tpxor %%xmm5, %%xmm5\n\t"
+                     "pxor %%xmm6, %%xmm6\n\tpxor %%xmm7, %%xmm7\n\tpxor %%xmm8, %%xmm8\n\t"
+                     "pxor %%xmm9, %%xmm9\n\tpxor %%xmm10, %%xmm10\n\tpxor %%xmm11, %%xmm11\n\t"
+                     "pxor %%xmm12, %%xmm12\n\tpxor %%xmm13, %%xmm13\n\tpxor %%xmm14, %%xmm14\n\t"
+                     "pxor %%xmm15, %%xmm15" ::
+                         : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",
+                           "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+#endif
+}
+
+// The cipher's calls take about a kilobyte of stack below their caller's frame, and a first
+// call through the dynamic linker a few more, which saved the registers there. A frame of this
+// size in the same place overwrites them.
+constexpr std::size_t CipherStackBytes = 16 * 1024;
+
+// Not instrumented, so that the array lies on the thread's own stack, without red zones,
+// where the cipher's uninstrumented frames were.
+[[gnu::noinline, gnu::no_sanitize_address]] void WipeCipherStack() {
+    unsigned char frame[CipherStackBytes];
+    OPENSSL_cleanse(frame, sizeof frame);
+}
+
+// What the cipher leaves of the data it worked on outside the caller's buffers. The registers
+// go first: the stack wipe's own call may go through the dynamic linker.
+void WipeCipherLeftovers() {
+    ClearVectorRegisters();
+    WipeCipherStack();
+}
+
 } // namespace
 
 SecretBytes CryptoPrimitives::DeriveKey(const QString& password, const QByteArray& salt,
@@ -72,6 +116,7 @@ QByteArray CryptoPrimitives::AesCbcEncrypt(const QByteArray& data, const SecretB
 
 void CryptoPrimitives::AesCbcEncryptAppend(const QByteArray& data, const SecretBytes& key,
                                            const QByteArray& iv, QByteArray& out) {
+    const auto wipe = qScopeGuard(&WipeCipherLeftovers);
     const qsizetype start = out.size();
     out.resize(start + data.size() + AesBlockSize);
     try {
@@ -85,6 +130,7 @@ void CryptoPrimitives::AesCbcEncryptAppend(const QByteArray& data, const SecretB
 
 QByteArray CryptoPrimitives::AesCbcDecrypt(const QByteArray& data, const SecretBytes& key,
                                            const QByteArray& iv) {
+    const auto wipe = qScopeGuard(&WipeCipherLeftovers);
     QByteArray out(data.size() + AesBlockSize, Qt::Uninitialized);
     try {
         out.truncate(RunCipher(data, key, iv, false, reinterpret_cast<unsigned char*>(out.data())));

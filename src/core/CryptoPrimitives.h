@@ -6,7 +6,8 @@
 #include <QString>
 
 // The few OpenSSL operations the vault and the text cipher share. Every failure throws
-// std::runtime_error; nothing is logged.
+// std::runtime_error; nothing is logged. Before they return, the AES calls clear the vector
+// registers and overwrite the stack that the cipher used.
 class CryptoPrimitives {
 public:
     static constexpr int AesKeySize = 32;
