@@ -92,8 +92,10 @@ void ContactsJsonWriter::WriteInto(const QList<std::shared_ptr<Contact>>& contac
             const QByteArray& text = _kept[next].Text;
             MakeRoom(out, text.size() + 1);
             out.append(text.constData(), text.size());
-            if (at != next)
+            if (at != next) {
                 _kept[at] = std::move(_kept[next]);
+                _kept[next].Owner = nullptr; // a moved-from text matches no contact
+            }
             ++next;
             ++at;
             continue;

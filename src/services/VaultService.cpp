@@ -47,10 +47,25 @@ bool IsBlank(const QString& text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
+char16_t AsciiLower(char16_t unit) {
+    return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
+}
+
+// The same as QString::compare(a, b, Qt::CaseInsensitive) == 0, which folds each UTF-16 unit
+// to one through Unicode's tables: names of other lengths never match, and plain ASCII units,
+// which fold among themselves, are settled here. Every save looks up a name among all.
 bool SameName(const QString& a, const QString& b) {
-    // Qt folds each UTF-16 unit to one: names of other lengths never compare equal, and most
-    // names are then not read at all.
-    return a.size() == b.size() && QString::compare(a, b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+        if (AsciiLower(x) != AsciiLower(y))
+            return false;
+    }
+    return true;
 }
 
 qsizetype IndexOfName(const ContactList& contacts, const QString& name) {
