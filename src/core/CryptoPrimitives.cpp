@@ -1,7 +1,9 @@
 #include "core/CryptoPrimitives.h"
 
 #include <QScopeGuard>
+#include <cstddef>
 #include <memory>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <stdexcept>
@@ -17,8 +19,10 @@ const unsigned char* Bytes(const QByteArray& array) {
     return reinterpret_cast<const unsigned char*>(array.constData());
 }
 
-QByteArray RunCipher(const QByteArray& data, const SecretBytes& key, const QByteArray& iv,
-                     bool encrypt) {
+// One pass over `data` into `out`, which has room for it and one more block; the length
+// written.
+qsizetype RunCipher(const QByteArray& data, const SecretBytes& key, const QByteArray& iv,
+                    bool encrypt, unsigned char* out) {
     if (key.Size() != CryptoPrimitives::AesKeySize || iv.size() != CryptoPrimitives::AesBlockSize)
         throw std::runtime_error("Wrong key or IV size.");
     CipherContext context(EVP_CIPHER_CTX_new());
@@ -27,19 +31,56 @@ QByteArray RunCipher(const QByteArray& data, const SecretBytes& key, const QByte
     if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.Data(), Bytes(iv),
                           encrypt ? 1 : 0) != 1)
         throw std::runtime_error("Could not set up the cipher.");
-    QByteArray output(data.size() + CryptoPrimitives::AesBlockSize, Qt::Uninitialized);
-    auto* out = reinterpret_cast<unsigned char*>(output.data());
     int written = 0;
     if (!data.isEmpty() && EVP_CipherUpdate(context.get(), out, &written, Bytes(data),
                                             static_cast<int>(data.size())) != 1)
         throw std::runtime_error("Cipher failed.");
     int last = 0;
-    if (EVP_CipherFinal_ex(context.get(), out + written, &last) != 1) {
-        SecretBytes::WipeByteArray(output);
+    if (EVP_CipherFinal_ex(context.get(), out + written, &last) != 1)
         throw std::runtime_error(encrypt ? "Cipher failed." : "Bad padding.");
-    }
-    output.truncate(written + last);
-    return output;
+    return written + last;
+}
+
+// AES-NI decryption returns with its last blocks still in vector registers (xmm8 and xmm9
+// hold two plaintext blocks side by side). Anything that saves the registers later (a signal,
+// the dynamic linker's first call of a function) writes them to the stack. Only x86-64 is
+// cleared here.
+void ClearVectorRegisters() {
+#if defined(__x86_64__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        asm volatile("vzeroall" ::
+                         : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",
+                           "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+    else
+        asm volatile("pxor %%xmm0, %%xmm0\n\tpxor %%xmm1, %%xmm1\n\tpxor %%xmm2, %%xmm2\n\t"
+                     "pxor %%xmm3, %%xmm3\n\tpxor %%xmm4, %%xmm4\n\tpxor %%xmm5, %%xmm5\n\t"
+                     "pxor %%xmm6, %%xmm6\n\tpxor %%xmm7, %%xmm7\n\tpxor %%xmm8, %%xmm8\n\t"
+                     "pxor %%xmm9, %%xmm9\n\tpxor %%xmm10, %%xmm10\n\tpxor %%xmm11, %%xmm11\n\t"
+                     "pxor %%xmm12, %%xmm12\n\tpxor %%xmm13, %%xmm13\n\tpxor %%xmm14, %%xmm14\n\t"
+                     "pxor %%xmm15, %%xmm15" ::
+                         : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",
+                           "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+#endif
+}
+
+// The cipher's calls take about a kilobyte of stack below their caller's frame, and a first
+// call through the dynamic linker a few more, which saved the registers there. A frame of this
+// size in the same place overwrites them.
+constexpr std::size_t CipherStackBytes = 16 * 1024;
+
+// Not instrumented, so that the array lies on the thread's own stack, without red zones,
+// where the cipher's uninstrumented frames were.
+[[gnu::noinline, gnu::no_sanitize_address]] void WipeCipherStack() {
+    unsigned char frame[CipherStackBytes];
+    OPENSSL_cleanse(frame, sizeof frame);
+}
+
+// What the cipher leaves of the data it worked on outside the caller's buffers. The registers
+// go first: the stack wipe's own call may go through the dynamic linker.
+void WipeCipherLeftovers() {
+    ClearVectorRegisters();
+    WipeCipherStack();
 }
 
 } // namespace
@@ -68,10 +109,34 @@ QByteArray CryptoPrimitives::RandomBytes(int count) {
 
 QByteArray CryptoPrimitives::AesCbcEncrypt(const QByteArray& data, const SecretBytes& key,
                                            const QByteArray& iv) {
-    return RunCipher(data, key, iv, true);
+    QByteArray out;
+    AesCbcEncryptAppend(data, key, iv, out);
+    return out;
+}
+
+void CryptoPrimitives::AesCbcEncryptAppend(const QByteArray& data, const SecretBytes& key,
+                                           const QByteArray& iv, QByteArray& out) {
+    const auto wipe = qScopeGuard(&WipeCipherLeftovers);
+    const qsizetype start = out.size();
+    out.resize(start + data.size() + AesBlockSize);
+    try {
+        out.truncate(start + RunCipher(data, key, iv, true,
+                                       reinterpret_cast<unsigned char*>(out.data()) + start));
+    } catch (...) {
+        out.truncate(start);
+        throw;
+    }
 }
 
 QByteArray CryptoPrimitives::AesCbcDecrypt(const QByteArray& data, const SecretBytes& key,
                                            const QByteArray& iv) {
-    return RunCipher(data, key, iv, false);
+    const auto wipe = qScopeGuard(&WipeCipherLeftovers);
+    QByteArray out(data.size() + AesBlockSize, Qt::Uninitialized);
+    try {
+        out.truncate(RunCipher(data, key, iv, false, reinterpret_cast<unsigned char*>(out.data())));
+    } catch (...) {
+        SecretBytes::WipeByteArray(out);
+        throw;
+    }
+    return out;
 }

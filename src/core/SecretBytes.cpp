@@ -42,11 +42,6 @@ SecretBytes::~SecretBytes() {
     Clear();
 }
 
-QByteArray SecretBytes::ToByteArray() const {
-    return QByteArray(reinterpret_cast<const char*>(_bytes.data()),
-                      static_cast<qsizetype>(_bytes.size()));
-}
-
 void SecretBytes::Zero() {
     if (!_bytes.empty())
         OPENSSL_cleanse(_bytes.data(), _bytes.size());
@@ -75,6 +70,9 @@ void SecretBytes::WipeByteArray(QByteArray& bytes) {
     OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
 }
 
+// Reaches into QString's internal layout, which Qt does not promise to keep: data_ptr(), and a
+// buffer that runs from freeSpaceAtBegin() units before data() to freeSpaceAtEnd() units past
+// the text. Only KeysInMemoryTest guards it.
 void SecretBytes::WipeText(QString& text) {
     QString::DataPointer& d = text.data_ptr();
     if (d.isShared())

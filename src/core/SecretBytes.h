@@ -25,9 +25,6 @@ public:
     std::size_t Size() const { return _bytes.size(); }
     bool IsEmpty() const { return _bytes.empty(); }
 
-    // A detached copy for APIs that take QByteArray; wipe it with WipeByteArray after use.
-    QByteArray ToByteArray() const;
-
     // Zeroes every byte and keeps the size.
     void Zero();
     // Zeroes every byte and then drops them.

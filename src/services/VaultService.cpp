@@ -19,6 +19,7 @@
 #include <openssl/crypto.h>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 const QByteArray VaultService::FileMagic = QStringLiteral("TOVRANI-VAULT-1").toUtf8();
 const QString VaultService::VaultFileName = QStringLiteral("contacts.vault");
@@ -46,8 +47,25 @@ bool IsBlank(const QString& text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
+char16_t AsciiLower(char16_t unit) {
+    return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
+}
+
+// The same as QString::compare(a, b, Qt::CaseInsensitive) == 0, which folds each UTF-16 unit
+// to one through Unicode's tables: names of other lengths never match, and plain ASCII units,
+// which fold among themselves, are settled here. Every save looks up a name among all.
 bool SameName(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+        if (AsciiLower(x) != AsciiLower(y))
+            return false;
+    }
+    return true;
 }
 
 qsizetype IndexOfName(const ContactList& contacts, const QString& name) {
@@ -105,6 +123,7 @@ QCoro::Task<> VaultService::CreateAsync(const QString& passwordArgument) {
         _salt = SecretBytes(salt);
         _key = std::move(key);
         _contacts.clear();
+        _json.Clear();
         _fileReached = false;
         ++_generation;
     }
@@ -160,6 +179,7 @@ QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
             _salt = SecretBytes(salt);
             _key = std::move(key);
             _contacts = std::move(*contacts);
+            _json.Clear();
             _fileReached = true;
             ++_generation;
         } catch (const std::exception&) {
@@ -175,6 +195,9 @@ void VaultService::Lock() {
         _key.Clear(); // zeroes before dropping
         _salt.Clear();
         _contacts = ContactList();
+        _json.Clear();
+        _plaintextRoom = QByteArray();
+        _fileRoom.reset();
         _fileReached = false;
         ++_generation;
     }
@@ -256,6 +279,7 @@ QCoro::Task<> VaultService::SaveAsync() {
     SecretBytes key;
     SecretBytes salt;
     QByteArray plaintext;
+    std::shared_ptr<QByteArray> file;
     VaultFileWriter::Ticket ticket;
     quint64 generation = 0;
     {
@@ -265,31 +289,43 @@ QCoro::Task<> VaultService::SaveAsync() {
         // Copies: a Lock while the save is under way must not pull the key from under it.
         key = _key;
         salt = _salt;
-        plaintext = ContactsJsonWriter::Write(_contacts);
+        plaintext.swap(_plaintextRoom);
+        file = std::exchange(_fileRoom, nullptr);
+        _json.WriteInto(_contacts, plaintext);
         ticket = _writer->Begin(++_saveSequence);
         generation = _generation;
     }
-    QByteArray file;
+    if (!file)
+        file = std::make_shared<QByteArray>();
     {
-        const auto wipe = qScopeGuard([&plaintext] { SecretBytes::WipeByteArray(plaintext); });
+        const auto wipe = qScopeGuard([&] {
+            SecretBytes::WipeByteArray(plaintext);
+            std::lock_guard lock(_sync);
+            if (_generation == generation)
+                _plaintextRoom.swap(plaintext);
+        });
         const QByteArray iv = CryptoPrimitives::RandomBytes(IvSize);
-        const QByteArray ciphertext = CryptoPrimitives::AesCbcEncrypt(plaintext, key, iv);
         // One buffer: a large vault is megabytes, and every copy of it shows in a save.
-        file.reserve(FileMagic.size() + SaltSize + IvSize + ciphertext.size());
-        file.append(FileMagic)
+        file->resize(0);
+        file->reserve(FileMagic.size() + SaltSize + IvSize + plaintext.size() +
+                      CryptoPrimitives::AesBlockSize);
+        // Not append(FileMagic): on an empty array that shares the magic and drops the room.
+        file->append(FileMagic.constData(), FileMagic.size())
             .append(reinterpret_cast<const char*>(salt.Data()), SaltSize)
-            .append(iv)
-            .append(ciphertext);
+            .append(iv);
+        CryptoPrimitives::AesCbcEncryptAppend(plaintext, key, iv, *file);
     }
     const QString path = VaultFilePath();
     const QFuture<QString> writing =
         QtConcurrent::run([writer = _writer, path, file, ticket = std::move(ticket)] {
-            return writer->Write(path, file, ticket.Sequence());
+            return writer->Write(path, *file, ticket.Sequence());
         });
     const QString error = co_await writing;
+    std::lock_guard lock(_sync);
+    if (_generation == generation)
+        _fileRoom = std::move(file);
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
-    std::lock_guard lock(_sync);
     if (_generation == generation)
         _fileReached = true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/SecretBytes.h"
 #include "model/Contact.h"
+#include "services/ContactsJsonWriter.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -72,6 +73,12 @@ private:
     SecretBytes _key;
     SecretBytes _salt;
     QList<std::shared_ptr<Contact>> _contacts;
+    // Each contact's text as the last save wrote it; it holds keys, so Lock wipes it.
+    ContactsJsonWriter _json;
+    // The room the saves keep between them, unless overlapping saves both need one: the
+    // plaintext's, wiped after each save, and the file's.
+    QByteArray _plaintextRoom;
+    std::shared_ptr<QByteArray> _fileRoom;
     // Whether the open vault's file was read or written: a creation whose save failed has
     // no file to stand for. Every install and Lock starts a new generation, so that a save
     // of an earlier vault never marks a later one.

@@ -1,5 +1,7 @@
 #include "core/SecretBytes.h"
 
+#include "TestSupport.h"
+
 #include <QList>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -9,8 +11,8 @@ TEST(SecretBytesTest, CopiesAreDeepAndIndependent) {
     SecretBytes copy = original;
     ASSERT_NE(copy.Data(), original.Data());
     original.Zero();
-    EXPECT_EQ(copy.ToByteArray(), QByteArray("secret-key-bytes"));
-    EXPECT_EQ(original.ToByteArray(), QByteArray(16, '\0'));
+    EXPECT_EQ(BytesOf(copy), QByteArray("secret-key-bytes"));
+    EXPECT_EQ(BytesOf(original), QByteArray(16, '\0'));
     EXPECT_FALSE(copy == original);
 }
 
@@ -28,7 +30,7 @@ TEST(SecretBytesTest, ZeroKeepsSizeAndClearDrops) {
 TEST(SecretBytesTest, MoveLeavesSourceEmpty) {
     SecretBytes source(QByteArray("abc"));
     SecretBytes target = std::move(source);
-    EXPECT_EQ(target.ToByteArray(), QByteArray("abc"));
+    EXPECT_EQ(BytesOf(target), QByteArray("abc"));
     EXPECT_TRUE(source.IsEmpty()); // NOLINT(bugprone-use-after-move)
 }
 

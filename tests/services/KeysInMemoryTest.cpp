@@ -18,6 +18,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -203,6 +204,24 @@ qsizetype Distinct(QList<int> indexes) {
     return std::unique(indexes.begin(), indexes.end()) - indexes.begin();
 }
 
+// Key tails, each at the start of a pair of blocks, until the plaintext, which goes on with
+// `"}]`, ends 35 bytes past a multiple of 128. AES-NI decryption works in runs of eight blocks
+// and returns with the last two blocks of its last run in registers: here the two blocks that
+// end 35 bytes before the end of the plaintext, which hold a key's tail.
+template <typename Put>
+void PutTailsAtTheEnd(ScratchMapping& scratch, const Put& put, std::size_t length) {
+    constexpr std::size_t Pair = 32;
+    constexpr char Spaces[Pair + 1] = "                                ";
+    put(Spaces, (Pair - length % Pair) % Pair);
+    length += (Pair - length % Pair) % Pair;
+    for (int index = 0; index < 4 || (length + 3) % 128 != 35; ++index) {
+        MakeKey(*scratch, index);
+        put(scratch->Key + TailStart, TailLength);
+        put(Spaces, Pair - TailLength);
+        length += Pair;
+    }
+}
+
 // The vault file of KeyCount contacts, encrypted by the openssl command line from a plaintext
 // that only the scratch mapping and a file of the openssl run ever held. Every other key is
 // written with the character before its tail escaped, which the reader takes another way.
@@ -233,6 +252,12 @@ void WriteVault(ScratchMapping& scratch, const QString& folder) {
         const char tail[] = R"(","CreatedAt":"2024-01-01T00:00:00Z","Note":"n\t)";
         put(tail, sizeof tail - 1);
         put(Scratch::Filler, sizeof Scratch::Filler - 1);
+        if (index == KeyCount - 1) {
+            // In a member the reader skips: the reader's own work leaves nothing of it behind.
+            const char member[] = R"(","Pad":")";
+            put(member, sizeof member - 1);
+            PutTailsAtTheEnd(scratch, put, length);
+        }
         put("\"}", 2);
     }
     put("]", 1);
@@ -261,22 +286,26 @@ void WriteVault(ScratchMapping& scratch, const QString& folder) {
     ASSERT_EQ(file.write(vault), vault.size());
 }
 
-TEST(KeysInMemoryTest, NoKeyIsLeftInMemoryAfterLock) {
-    ScratchMapping scratch;
-    ASSERT_TRUE(scratch.IsValid());
-    ASSERT_EQ(RAND_bytes(scratch->Seed, sizeof scratch->Seed), 1);
-    for (int index = 0; index < KeyCount; ++index) {
-        MakeKey(*scratch, index);
-        scratch->Prefixes[index] = PrefixOf(scratch->Key + TailStart);
+class KeysInMemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch.IsValid());
+        ASSERT_EQ(RAND_bytes(scratch->Seed, sizeof scratch->Seed), 1);
+        for (int index = 0; index < KeyCount; ++index) {
+            MakeKey(*scratch, index);
+            scratch->Prefixes[index] = PrefixOf(scratch->Key + TailStart);
+        }
+        std::sort(scratch->Prefixes, scratch->Prefixes + KeyCount);
+        ASSERT_EQ(std::adjacent_find(scratch->Prefixes, scratch->Prefixes + KeyCount),
+                  scratch->Prefixes + KeyCount);
+        WriteVault(scratch, home.Path());
     }
-    std::sort(scratch->Prefixes, scratch->Prefixes + KeyCount);
-    ASSERT_EQ(std::adjacent_find(scratch->Prefixes, scratch->Prefixes + KeyCount),
-              scratch->Prefixes + KeyCount);
 
+    ScratchMapping scratch;
     TempDataHome home;
-    WriteVault(scratch, home.Path());
-    if (::testing::Test::HasFatalFailure())
-        return;
+};
+
+TEST_F(KeysInMemoryTest, NoKeyIsLeftInMemoryAfterLock) {
     VaultService vault;
     ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
     ASSERT_EQ(vault.GetAll().size(), KeyCount);
@@ -288,10 +317,20 @@ TEST(KeysInMemoryTest, NoKeyIsLeftInMemoryAfterLock) {
         RunSync(vault.AddOrUpdateAsync(contact));
     }
     ASSERT_TRUE(RunSync(vault.DeleteAsync("Extra")));
+    // A contact that goes takes its key along, from the saves' kept texts too.
+    ASSERT_TRUE(RunSync(vault.DeleteAsync("c005")));
+    auto replacement = std::make_shared<Contact>();
+    replacement->Name = QStringLiteral("c006");
+    replacement->Key = QStringLiteral("not a secret either");
+    RunSync(vault.AddOrUpdateAsync(replacement));
 
-    // The search sees the keys while the vault is open.
+    // The search sees the other keys while the vault is open.
     const Found open = Search(scratch);
-    EXPECT_EQ(Distinct(open.Utf16), KeyCount);
+    EXPECT_EQ(Distinct(open.Utf16), KeyCount - 2);
+    for (const int gone : {5, 6}) {
+        EXPECT_FALSE(open.Utf16.contains(gone)) << gone;
+        EXPECT_FALSE(open.Utf8.contains(gone)) << gone;
+    }
 
     vault.Lock();
     Settle();
@@ -299,9 +338,63 @@ TEST(KeysInMemoryTest, NoKeyIsLeftInMemoryAfterLock) {
     EXPECT_EQ(Distinct(locked.Utf16), 0) << "UTF-16 copies: " << locked.Utf16.size();
     EXPECT_EQ(Distinct(locked.Utf8), 0) << "UTF-8 copies: " << locked.Utf8.size();
 
-    // The vault still opens with every key.
+    // The vault still opens with every key it kept.
     ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
-    EXPECT_EQ(vault.GetAll().size(), KeyCount + 1);
+    EXPECT_EQ(vault.GetAll().size(), KeyCount);
+}
+
+// A signal's frame holds the registers of the thread it stopped. Delivered on a stack of
+// the test's own, which nothing overwrites before the search, it shows what was in them.
+class RegistersInMemory {
+public:
+    RegistersInMemory() {
+        void* memory =
+            ::mmap(nullptr, StackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        _stack = memory == MAP_FAILED ? nullptr : memory;
+    }
+    ~RegistersInMemory() {
+        if (_stack)
+            ::munmap(_stack, StackSize);
+    }
+
+    bool Save() const {
+        if (!_stack)
+            return false;
+        stack_t own{};
+        own.ss_sp = _stack;
+        own.ss_size = StackSize;
+        stack_t previousStack{};
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        action.sa_flags = SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        struct sigaction previousAction {};
+        if (::sigaltstack(&own, &previousStack) != 0)
+            return false;
+        const bool raised = ::sigaction(SIGUSR1, &action, &previousAction) == 0 &&
+                            ::raise(SIGUSR1) == 0 &&
+                            ::sigaction(SIGUSR1, &previousAction, nullptr) == 0;
+        return ::sigaltstack(&previousStack, nullptr) == 0 && raised;
+    }
+
+private:
+    static constexpr std::size_t StackSize = 1 << 16;
+    void* _stack = nullptr;
+};
+
+// What the cipher decrypted last stays in registers and in the frames below the unlock's
+// until something else overwrites them; a signal or a first call through the dynamic linker
+// writes the registers onto the stack.
+TEST_F(KeysInMemoryTest, NoKeyIsLeftInTheCiphersRegistersOrStack) {
+    RegistersInMemory registers;
+    VaultService vault;
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    vault.Lock();
+    Settle();
+    ASSERT_TRUE(registers.Save());
+    const Found locked = Search(scratch);
+    EXPECT_EQ(Distinct(locked.Utf16), 0) << "UTF-16 copies: " << locked.Utf16.size();
+    EXPECT_EQ(Distinct(locked.Utf8), 0) << "UTF-8 copies: " << locked.Utf8.size();
 }
 
 } // namespace

@@ -32,10 +32,10 @@ protected:
 } // namespace
 
 TEST_F(TextCipherServiceTest, DeriveKeyMatchesOpenSsl) {
-    EXPECT_EQ(HexOf(TextCipherService::DeriveKey(ContactKey).ToByteArray()),
+    EXPECT_EQ(HexOf(BytesOf(TextCipherService::DeriveKey(ContactKey))),
               HexOf(OpenSslKey(ContactKey)));
     // The key text is used as typed: a blank is a key of its own.
-    EXPECT_EQ(HexOf(TextCipherService::DeriveKey(" ").ToByteArray()), HexOf(OpenSslKey(" ")));
+    EXPECT_EQ(HexOf(BytesOf(TextCipherService::DeriveKey(" "))), HexOf(OpenSslKey(" ")));
 }
 
 TEST_F(TextCipherServiceTest, DecryptsTextMadeByOpenSsl) {

@@ -462,6 +462,44 @@ TEST_F(VaultServiceTest, AddOrUpdateReplacesByNameIgnoringCase) {
     EXPECT_EQ(saved.Contacts[2].Name, "Bob");
 }
 
+// A name is found under another spelling exactly when Qt's case-insensitive comparison calls
+// the two equal, plain ASCII or not.
+TEST_F(VaultServiceTest, NamesMatchAsQtComparesThemIgnoringCase) {
+    WriteVaultWithOpenSsl("[]");
+    ASSERT_TRUE(RunSync(vault.UnlockAsync(Password)));
+    const struct {
+        const char16_t* Stored;
+        const char16_t* Asked;
+        bool Same;
+    } cases[] = {
+        {u"Ann", u"aNN", true},
+        {u"Ann", u"Anne", false},
+        {u"Ann", u"Anm", false},
+        {u"Ann", u"Ann ", false},
+        {u"a@[", u"A`{", false}, // the neighbours of the ASCII letters fold to nothing
+        {u"Zoë", u"ZOË", true},
+        {u"Ärger", u"äRGER", true},
+        {u"Kim", u"\u212Aim", true}, // the Kelvin sign folds to k
+        {u"kim", u"\u212Ain", false},
+        {u"ß", u"SS", false},
+        {u"\U00010400x", u"\U00010428X", true},
+        {u"\U00010400x", u"\U00010428y", false},
+    };
+    for (const auto& entry : cases) {
+        const QString stored = QString::fromUtf16(entry.Stored);
+        const QString asked = QString::fromUtf16(entry.Asked);
+        SCOPED_TRACE(asked.toStdString());
+        ASSERT_EQ(QString::compare(stored, asked, Qt::CaseInsensitive) == 0, entry.Same);
+        RunSync(vault.AddOrUpdateAsync(MakeContact(stored)));
+        const auto found = vault.Get(asked);
+        EXPECT_EQ(found != nullptr, entry.Same);
+        if (found) {
+            EXPECT_EQ(found->Name, stored);
+        }
+        ASSERT_TRUE(RunSync(vault.DeleteAsync(stored)));
+    }
+}
+
 TEST_F(VaultServiceTest, AddOrUpdateRefusesBlankNamesAndKeys) {
     RunSync(vault.CreateAsync(Password));
     RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
@@ -513,7 +551,7 @@ TEST_F(VaultServiceTest, LockZeroesTheKeyAndAlwaysRaisesChanged) {
     RunSync(vault.AddOrUpdateAsync(MakeContact("Ann")));
     const SecretBytes& key = VaultServiceProbe::Key(vault);
     ASSERT_EQ(key.Size(), 32u);
-    const QByteArray liveKey = key.ToByteArray();
+    const QByteArray liveKey = BytesOf(key);
     ASSERT_NE(liveKey, QByteArray(32, '\0'));
     // The key's own bytes, seen as Lock releases them (SecretBytes proves its wipe itself).
     static QList<QByteArray> released;

@@ -77,6 +77,10 @@ QString HexOf(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex());
 }
 
+QByteArray BytesOf(const SecretBytes& key) {
+    return QByteArray(reinterpret_cast<const char*>(key.Data()), qsizetype(key.Size()));
+}
+
 QByteArray BytesOfHex(const QString& hex) {
     return QByteArray::fromHex(hex.toLatin1());
 }

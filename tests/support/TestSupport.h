@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SecretBytes.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QEventLoop>
@@ -102,4 +104,6 @@ ProcessResult RunTool(const QString& program, const QStringList& arguments,
 QByteArray ReadFileBytes(const QString& path);
 
 QString HexOf(const QByteArray& bytes);
+// A copy of the key's bytes to compare; a test's own keys are no secrets.
+QByteArray BytesOf(const SecretBytes& key);
 QByteArray BytesOfHex(const QString& hex);
