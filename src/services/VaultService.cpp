@@ -132,7 +132,6 @@ QCoro::Task<> VaultService::CreateAsync(const QString& passwordArgument) {
 
 QCoro::Task<bool> VaultService::UnlockAsync(const QString& passwordArgument) {
     const QString password = passwordArgument;
-    // GCC 12 destroys temporaries inside a co_await expression twice: keep them out of it.
     const QString path = VaultFilePath();
     QByteArray keySalt; // the salt `key` was derived with
     SecretBytes key;
