@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "device/AppDataDirectory.h"
+#include "device/RunSync.h"
 #include "device/RunningCopy.h"
 #include "toolkit/AlertPresenter.h"
 #include "toolkit/Window.h"
@@ -22,11 +23,12 @@ std::optional<int> DataFolderClaim::ClaimDataFolder(QObject& scope) {
     return Claim(*new RunningCopy(AppDataDirectory::Path(), &scope));
 }
 
-std::optional<int> DataFolderClaim::Claim(RunningCopy& runningCopy) {
+std::optional<int> DataFolderClaim::Claim(RunningCopy& runningCopy,
+                                          std::chrono::milliseconds patience) {
     const QString name = QCoreApplication::applicationName();
     Alert alert;
     alert.Cancel = ButtonText;
-    switch (runningCopy.Start()) {
+    switch (runningCopy.Start(patience)) {
     case RunningCopy::StartResult::Holding:
         QObject::connect(&runningCopy, &RunningCopy::ShowRequested, &runningCopy, [] {
             // A start before the window exists finds it shown anyway.
@@ -51,6 +53,12 @@ std::optional<int> DataFolderClaim::Claim(RunningCopy& runningCopy) {
     }
     // No application object exists yet; its resources give this alert the colours of every other.
     App::InitializeComponent();
-    QCoro::waitFor(AlertPresenter::Default().ShowAsync(nullptr, alert));
+    try {
+        RunSync(AlertPresenter::Default().ShowAsync(nullptr, alert));
+    } catch (const std::exception& error) {
+        // The start ends all the same; the reason goes where a failed alert can still be read.
+        qWarning("%s: %s (the alert could not be shown: %s)", qUtf8Printable(alert.Title),
+                 qUtf8Printable(alert.Message), error.what());
+    }
     return 1;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "device/RunningCopy.h"
+
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <optional>
-
-class RunningCopy;
 
 // One running copy of the application per data folder: a start claims the folder before
 // anything opens the vault, or ends.
@@ -23,6 +24,9 @@ public:
 
     // Nothing (go on) when this copy now holds `runningCopy`'s folder, and later starts then
     // bring its window to the front; else the exit code after handing over to the copy that
-    // holds it, or after saying why this start ends.
-    static std::optional<int> Claim(RunningCopy& runningCopy);
+    // holds it, or after saying why this start ends. `patience` bounds the start's wait for
+    // a holder's answer.
+    static std::optional<int>
+    Claim(RunningCopy& runningCopy,
+          std::chrono::milliseconds patience = RunningCopy::StartPatience);
 };

@@ -2,38 +2,32 @@
 
 #include "device/AppDataDirectory.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QThread>
-#include <optional>
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 const QString RunningCopy::LockFileName = QStringLiteral("Tovrani.lock");
+const QString RunningCopy::SocketFolderName = QStringLiteral("Tovrani.run");
+const QString RunningCopy::SocketName = QStringLiteral("Tovrani.socket");
 
 namespace {
 constexpr char ShowRequest[] = "show\n";
 constexpr char ShowAnswer[] = "ok\n";
-// A copy creates its lock and writes it at once; a lock still unreadable this much later is
-// nobody's work in progress.
-constexpr unsigned long LeftoverLookApartMs = 100;
-
-QString Canonical(const QString& folder) {
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
-// Owned by this user, mode 0700 and no link: no other user can put a socket there or reach one.
-bool IsPrivateFolder(const QString& folder) {
-    struct stat info {};
-    return QDir::isAbsolutePath(folder) &&
-           ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & 0777) == S_IRWXU;
-}
+// A copy holds its lock's flock from the moment it makes the file, so a lock this old whose
+// flock is free is no copy's work in progress: Qt takes it over. A live copy's lock is never
+// taken, however old, and one whose process is gone is taken at once.
+constexpr std::chrono::milliseconds LeftoverAge(100);
 
 // Whether something other than a lock file stands at the lock's name and stays there. An empty
 // folder holds nothing and is removed; a folder with files in it may be the user's and is kept.
@@ -47,33 +41,42 @@ bool LockPlaceTaken(const QString& path) {
     return !(S_ISDIR(info.st_mode) && ::rmdir(name.constData()) == 0);
 }
 
-bool NamesAProcess(const QLockFile& lock) {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    return lock.getLockInfo(&pid, &host, &application);
+// A handle of the socket's folder in the data folder `folder`, or -1 when it is not this
+// user's alone: owned by this user, mode 0700, and the folder itself, no link. Another user who
+// could reach the socket could answer for this copy, and a later start would end as if handed
+// over. The holder makes the folder, and makes it private again where its mode was changed.
+int OpenSocketFolder(const QString& folder, bool make) {
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(RunningCopy::SocketFolderName));
+    if (make && ::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        return -1;
+    }
+    const int handle = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0) {
+        return -1;
+    }
+    // Checked on the handle, so that what is checked is what the socket is bound in.
+    struct stat info {};
+    const bool ours =
+        ::fstat(handle, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+    if (!ours || ((info.st_mode & 0777) != S_IRWXU && !(make && ::fchmod(handle, S_IRWXU) == 0))) {
+        ::close(handle);
+        return -1;
+    }
+    return handle;
 }
 
-// Removes a lock that names no process (empty or garbage) and that no copy holds. `guard` is
-// the lock under which Qt removes stale locks too; it stays held until the caller has written
-// its own lock, so that no other start takes that one for a leftover meanwhile.
-bool RemoveUnreadableLock(QLockFile& lock, const QString& path, std::optional<QLockFile>& guard) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat first {};
-    if (::lstat(name.constData(), &first) != 0 || !S_ISREG(first.st_mode) || NamesAProcess(lock)) {
-        return false;
+// The socket's address through the open handle of its folder, which always fits in a socket
+// address and cannot be redirected by a rename on the way. Without /proc, the path itself where
+// it fits.
+QString SocketAddress(int socketFolder, const QString& folder) {
+    const QString handlePath = QStringLiteral("/proc/self/fd/%1").arg(socketFolder);
+    if (QFileInfo(handlePath).isDir()) {
+        return QDir(handlePath).filePath(RunningCopy::SocketName);
     }
-    QThread::msleep(LeftoverLookApartMs);
-    guard.emplace(path + QStringLiteral(".rmlock"));
-    struct stat second {};
-    // The removal fails while a live copy holds the file's lock.
-    if (!guard->tryLock(0) || ::lstat(name.constData(), &second) != 0 ||
-        second.st_dev != first.st_dev || second.st_ino != first.st_ino || NamesAProcess(lock) ||
-        !lock.removeStaleLockFile()) {
-        guard.reset();
-        return false;
-    }
-    return true;
+    const QString path = RunningCopy::SocketPath(folder);
+    return static_cast<std::size_t>(QFile::encodeName(path).size()) < sizeof(sockaddr_un{}.sun_path)
+               ? path
+               : QString();
 }
 } // namespace
 
@@ -83,23 +86,15 @@ RunningCopy::RunningCopy(QString folder, QObject* parent)
 }
 
 RunningCopy::~RunningCopy() {
+    // Closing removes the socket through its folder's handle, so the handle goes last.
     _server.close();
+    if (_socketFolder >= 0) {
+        ::close(_socketFolder);
+    }
 }
 
 QString RunningCopy::SocketPath(const QString& folder) {
-    // Another user who could take the name would answer for this copy, and a later start would
-    // end as if handed over. The name comes from the folder: each data folder has its own copy.
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!IsPrivateFolder(base)) {
-        base = folder;
-    }
-    if (!IsPrivateFolder(base)) {
-        return {};
-    }
-    const QByteArray digest =
-        QCryptographicHash::hash(Canonical(folder).toUtf8(), QCryptographicHash::Sha256);
-    return QDir(base).filePath(
-        QStringLiteral("tovrani-%1.socket").arg(QString::fromLatin1(digest.toHex().left(24))));
+    return QDir(QDir(folder).filePath(SocketFolderName)).filePath(SocketName);
 }
 
 RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) {
@@ -113,10 +108,8 @@ RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) 
     }
     const QString lockPath = LockPath();
     _lock = std::make_unique<QLockFile>(lockPath);
-    // Never stale by age: only a lock whose process is gone is taken over.
-    _lock->setStaleLockTime(0);
+    _lock->setStaleLockTime(LeftoverAge);
     const QDeadlineTimer deadline(patience);
-    std::optional<QLockFile> removalGuard;
     while (true) {
         if (LockPlaceTaken(lockPath)) {
             return StartResult::LockInTheWay;
@@ -126,7 +119,6 @@ RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) 
             Listen();
             return StartResult::Holding;
         }
-        removalGuard.reset();
         if (_lock->error() != QLockFile::LockFailedError) {
             // No lock can be made here (a read-only folder): as above.
             return StartResult::Holding;
@@ -134,13 +126,11 @@ RunningCopy::StartResult RunningCopy::Start(std::chrono::milliseconds patience) 
         if (AskHolderToShow(deadline)) {
             return StartResult::HandedOver;
         }
-        if (RemoveUnreadableLock(*_lock, lockPath, removalGuard)) {
-            continue;
-        }
         if (deadline.hasExpired()) {
             return StartResult::NotReachable;
         }
-        QThread::msleep(100);
+        QThread::msleep(
+            static_cast<unsigned long>(std::min<qint64>(100, deadline.remainingTime())));
     }
 }
 
@@ -149,8 +139,13 @@ QString RunningCopy::LockPath() const {
 }
 
 bool RunningCopy::AskHolderToShow(const QDeadlineTimer& deadline) const {
-    const QString path = SocketPath(_folder);
-    if (path.isEmpty()) {
+    const int socketFolder = OpenSocketFolder(_folder, false);
+    if (socketFolder < 0) {
+        return false;
+    }
+    const auto closeFolder = qScopeGuard([socketFolder] { ::close(socketFolder); });
+    const QString address = SocketAddress(socketFolder, _folder);
+    if (address.isEmpty()) {
         return false;
     }
     // A copy still starting answers once its event loop runs, which a loaded machine delays;
@@ -159,7 +154,7 @@ bool RunningCopy::AskHolderToShow(const QDeadlineTimer& deadline) const {
         return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
     };
     QLocalSocket socket;
-    socket.connectToServer(path);
+    socket.connectToServer(address);
     if (!socket.waitForConnected(remaining())) {
         return false;
     }
@@ -178,15 +173,17 @@ bool RunningCopy::AskHolderToShow(const QDeadlineTimer& deadline) const {
 }
 
 void RunningCopy::Listen() {
-    const QString path = SocketPath(_folder);
-    if (path.isEmpty()) {
-        qWarning("A later start cannot reach this copy: no folder is this user's alone.");
+    _socketFolder = OpenSocketFolder(_folder, true);
+    const QString address = _socketFolder >= 0 ? SocketAddress(_socketFolder, _folder) : QString();
+    if (address.isEmpty()) {
+        qWarning("A later start cannot reach this copy: %s is not a folder of this user's alone.",
+                 qUtf8Printable(QDir::toNativeSeparators(QFileInfo(SocketPath(_folder)).path())));
         return;
     }
     // A socket left by a copy that died; only the holder of the lock may remove it.
-    QLocalServer::removeServer(path);
+    QLocalServer::removeServer(address);
     _server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!_server.listen(path)) {
+    if (!_server.listen(address)) {
         qWarning("A later start cannot reach this copy: %s", qUtf8Printable(_server.errorString()));
     }
 }

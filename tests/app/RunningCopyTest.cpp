@@ -5,8 +5,10 @@
 
 #include "app/DataFolderClaim.h"
 #include "device/AppDataDirectory.h"
+#include "device/Delay.h"
 #include "device/RunningCopy.h"
 #include "services/VaultService.h"
+#include "toolkit/AlertPresenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -24,12 +27,26 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 const QString Password = QStringLiteral("running copy password");
+// Long enough for a start to ask a holder that does not answer, far shorter than a start's own.
+constexpr std::chrono::milliseconds ShortPatience(300);
+
+// Fails after one turn of the event loop.
+class FailingAlertPresenter : public AlertPresenter {
+public:
+    QCoro::Task<bool> ShowAsync(QPointer<QWidget>, Alert) override {
+        co_await Delay::WaitAsync(std::chrono::milliseconds(0));
+        throw std::runtime_error("no display to show the alert on");
+    }
+};
 
 QString Executable() {
     return QStringLiteral(TOVRANI_BINARY_DIR "/tovrani");
@@ -89,6 +106,28 @@ void ExpectALaterStartHandsOverTo(RunningCopy& holder) {
     EXPECT_EQ(shown, 1);
 }
 
+// The application's executable, started later, brings `app`'s minimised window to the front
+// and ends.
+void ExpectALaterStartBringsTheWindowToTheFront(AppHarness& app) {
+    Window* window = app.Application().App()->MainWindow();
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->isMinimized(); }, 5000));
+
+    QProcess later;
+    StartExecutable(later);
+    // The answer comes from this process's event loop, so wait in it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isMinimized(); }, 5000));
+    EXPECT_TRUE(window->isVisible());
+}
+
+// A folder that is this user's alone, as the socket's folder must be.
+bool MakePrivateFolder(const QString& path) {
+    return QDir().mkdir(path) && ::chmod(QFile::encodeName(path).constData(), S_IRWXU) == 0;
+}
+
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -126,18 +165,7 @@ TEST(RunningCopyTest, ASecondStartHandsOverToTheRunningCopyAndLeavesTheVaultAlon
     RunSync(vault->CreateAsync(Password));
     AddContact(*vault, "Bob");
     const QByteArray before = ReadFileBytes(VaultService::VaultFilePath());
-    Window* window = app.Application().App()->MainWindow();
-    window->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([window] { return window->isMinimized(); }, 5000));
-
-    QProcess second;
-    StartExecutable(second);
-    // The answer comes from this process's event loop, so wait in it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isMinimized(); }, 5000));
-    EXPECT_TRUE(window->isVisible());
+    ExpectALaterStartBringsTheWindowToTheFront(app);
     EXPECT_EQ(ReadFileBytes(VaultService::VaultFilePath()), before);
 
     // The first copy goes on working, and the file holds everything it saved.
@@ -156,13 +184,30 @@ TEST(RunningCopyTest, ACopyThatHoldsTheFolderAndDoesNotAnswerIsReportedAndTheSta
 
     RunningCopy copy(AppDataDirectory::Path());
     fakes.Alerts->QueueAnswer(false);
-    EXPECT_EQ(DataFolderClaim::Claim(copy), std::optional<int>(1));
+    // A short patience shows the same as the start's own.
+    EXPECT_EQ(DataFolderClaim::Claim(copy, ShortPatience), std::optional<int>(1));
     ASSERT_EQ(fakes.Alerts->Shown.size(), 1);
     EXPECT_EQ(fakes.Alerts->Shown[0].Title, DataFolderClaim::AlreadyRunningTitle);
     EXPECT_EQ(fakes.Alerts->Shown[0].Message,
               DataFolderClaim::AlreadyRunningText.arg(QStringLiteral("Tovrani")));
     EXPECT_EQ(fakes.Alerts->Shown[0].Cancel, DataFolderClaim::ButtonText);
     EXPECT_FALSE(QFileInfo::exists(VaultService::VaultFilePath()));
+}
+
+// An alert that fails after it has waited, as one without a display would, still ends the
+// start, and says why on standard error.
+TEST(RunningCopyTest, AStartWhoseAlertFailsEndsAllTheSame) {
+    ApplicationThemeScope theme;
+    TempDataHome home;
+    AlertPresenter::SetDefault(std::make_shared<FailingAlertPresenter>());
+    const auto restore = qScopeGuard([] { AlertPresenter::SetDefault(nullptr); });
+    ASSERT_TRUE(AppDataDirectory::MakeOwnerOnly(AppDataDirectory::Path()));
+    QLockFile held(QDir(AppDataDirectory::Path()).filePath(RunningCopy::LockFileName));
+    ASSERT_TRUE(held.tryLock(0));
+
+    RunningCopy copy(AppDataDirectory::Path());
+    EXPECT_EQ(DataFolderClaim::Claim(copy, ShortPatience), std::optional<int>(1));
+    EXPECT_TRUE(held.isLocked());
 }
 
 // A folder with files in it at the lock's name is the user's to move; the start says where it
@@ -302,10 +347,12 @@ TEST(RunningCopyTest, ALeftoverLockIsTakenOverAtOnceAndWhatIsNoLockFileIsKept) {
 }
 
 // A holder that takes the connection and never answers has what is left of the start's
-// patience, not a wait of its own for each step.
+// patience, not a wait of its own for each step: the start ends when its patience does, however
+// short or long. A wait of its own, as long as a start's whole patience, would overrun both.
 TEST(RunningCopyTest, AHolderThatTakesTheConnectionAndStaysSilentGetsOneDeadline) {
+    const std::chrono::milliseconds overrun = RunningCopy::StartPatience / 2;
     for (const std::chrono::milliseconds patience :
-         {std::chrono::milliseconds(1000), std::chrono::milliseconds(5000)}) {
+         {std::chrono::milliseconds(200), std::chrono::milliseconds(1500)}) {
         SCOPED_TRACE(patience.count());
         TempDataHome home;
         const QString folder = AppDataDirectory::Path();
@@ -313,6 +360,7 @@ TEST(RunningCopyTest, AHolderThatTakesTheConnectionAndStaysSilentGetsOneDeadline
         QLockFile held(QDir(folder).filePath(RunningCopy::LockFileName));
         ASSERT_TRUE(held.tryLock(0));
         // The system takes the connections; this thread, blocked in the start, never answers.
+        ASSERT_TRUE(MakePrivateFolder(QFileInfo(RunningCopy::SocketPath(folder)).path()));
         QLocalServer silent;
         ASSERT_TRUE(silent.listen(RunningCopy::SocketPath(folder)));
 
@@ -321,60 +369,85 @@ TEST(RunningCopyTest, AHolderThatTakesTheConnectionAndStaysSilentGetsOneDeadline
         clock.start();
         EXPECT_EQ(copy.Start(patience), RunningCopy::StartResult::NotReachable);
         EXPECT_GE(clock.elapsed(), patience.count() - 50);
-        EXPECT_LT(clock.elapsed(), patience.count() + 1000);
+        EXPECT_LT(clock.elapsed(), (patience + overrun).count());
         EXPECT_TRUE(held.isLocked());
     }
 }
 
-// The socket lives only where this user alone can reach it; in a shared folder another user
-// could take its name and answer for this copy.
-TEST(RunningCopyTest, TheSocketIsNeverPlacedWhereAnotherUserCanReachIt) {
+// The runtime folders a start may be given in XDG_RUNTIME_DIR.
+enum class Runtime { None, Private, OthersCanEnter, AnotherUsers, Link };
+
+bool GivingAwayIsPossible() {
+    // Giving a folder to another user takes root.
+    return ::geteuid() == 0;
+}
+
+// Makes a runtime folder of `kind` at `path` and answers the value of XDG_RUNTIME_DIR that
+// names it, or none.
+std::optional<QByteArray> MakeRuntimeFolder(const QString& path, Runtime kind) {
+    if (kind == Runtime::None) {
+        return std::nullopt;
+    }
+    EXPECT_TRUE(QDir().mkdir(path));
+    EXPECT_EQ(
+        ::chmod(QFile::encodeName(path).constData(), kind == Runtime::OthersCanEnter ? 0711 : 0700),
+        0);
+    if (kind == Runtime::AnotherUsers) {
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), 4242, 4242), 0);
+    }
+    if (kind == Runtime::Link) {
+        EXPECT_TRUE(QFile::link(path, path + QStringLiteral(".link")));
+        return (path + QStringLiteral(".link")).toUtf8();
+    }
+    return path.toUtf8();
+}
+
+QStringList EntriesOf(const QString& path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                QDir::NoDotAndDotDot);
+}
+
+// Whether `path` is a folder of this user's alone, and no link.
+bool IsPrivateFolder(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 0777) == S_IRWXU;
+}
+
+bool IsSocket(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// The socket depends on the data folder alone: two starts with different environments must
+// find the same one. It lives in a folder of this user's alone inside the data folder, never
+// in a shared folder, where another user could take its name and answer for this copy.
+TEST(RunningCopyTest, TheSocketLivesInAPrivateFolderOfTheDataFolderWhateverTheEnvironment) {
     // Stands in for the shared temporary folder, where the socket once fell back to.
     const QTemporaryDir shared;
     ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
-    const QTemporaryDir runtimes;
-    enum class Place { Runtime, DataFolder, Nowhere };
     const struct {
         const char* Name;
-        // The runtime folder's mode, or none for no XDG_RUNTIME_DIR.
-        std::optional<mode_t> RuntimeMode;
-        bool RuntimeOfAnotherUser;
-        bool RuntimeIsLink;
+        Runtime RuntimeFolder;
         mode_t DataFolderMode;
-        Place Expected;
     } cases[] = {
-        {"a private runtime folder", 0700, false, false, 0700, Place::Runtime},
-        {"no runtime folder", std::nullopt, false, false, 0700, Place::DataFolder},
-        {"a runtime folder others can enter", 0711, false, false, 0700, Place::DataFolder},
-        {"a runtime folder of another user", 0700, true, false, 0700, Place::DataFolder},
-        {"a link to a private folder", 0700, false, true, 0700, Place::DataFolder},
-        {"no runtime folder, a data folder others can read", std::nullopt, false, false, 0755,
-         Place::Nowhere},
+        {"a private runtime folder", Runtime::Private, 0700},
+        {"no runtime folder", Runtime::None, 0700},
+        {"a runtime folder others can enter", Runtime::OthersCanEnter, 0700},
+        {"a runtime folder of another user", Runtime::AnotherUsers, 0700},
+        {"a link to a private runtime folder", Runtime::Link, 0700},
+        {"no runtime folder, a data folder others can read", Runtime::None, 0755},
+        {"a private runtime folder, a data folder others can read", Runtime::Private, 0755},
     };
-    int row = 0;
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Name);
-        if (item.RuntimeOfAnotherUser && ::geteuid() != 0) {
-            // Giving a folder away takes root.
+        if (item.RuntimeFolder == Runtime::AnotherUsers && !GivingAwayIsPossible()) {
             continue;
         }
-        QString runtime;
-        if (item.RuntimeMode) {
-            const QString made = QDir(runtimes.path()).filePath(QString::number(++row));
-            ASSERT_TRUE(QDir().mkdir(made));
-            ASSERT_EQ(::chmod(QFile::encodeName(made).constData(), *item.RuntimeMode), 0);
-            if (item.RuntimeOfAnotherUser) {
-                ASSERT_EQ(::chown(QFile::encodeName(made).constData(), 4242, 4242), 0);
-            }
-            runtime = made;
-            if (item.RuntimeIsLink) {
-                runtime = made + QStringLiteral(".link");
-                ASSERT_TRUE(QFile::link(made, runtime));
-            }
-        }
-        const ScopedVariable runtimeVariable(
-            "XDG_RUNTIME_DIR",
-            item.RuntimeMode ? std::optional<QByteArray>(runtime.toUtf8()) : std::nullopt);
+        const QTemporaryDir runtimes;
+        const QString runtime = QDir(runtimes.path()).filePath(QStringLiteral("runtime"));
+        const ScopedVariable runtimeVariable("XDG_RUNTIME_DIR",
+                                             MakeRuntimeFolder(runtime, item.RuntimeFolder));
         TempDataHome home;
         const ScopedVariable temporary("TMPDIR", shared.path().toUtf8());
         const QString folder = AppDataDirectory::Path();
@@ -384,42 +457,154 @@ TEST(RunningCopyTest, TheSocketIsNeverPlacedWhereAnotherUserCanReachIt) {
         RunningCopy copy(folder);
         EXPECT_EQ(copy.Start(std::chrono::milliseconds(0)), RunningCopy::StartResult::Holding);
         const QString socket = RunningCopy::SocketPath(folder);
-        switch (item.Expected) {
-        case Place::Runtime:
-            EXPECT_EQ(QFileInfo(socket).absolutePath(), runtime);
-            break;
-        case Place::DataFolder:
-            EXPECT_EQ(QFileInfo(socket).absolutePath(), folder);
-            break;
-        case Place::Nowhere:
-            EXPECT_EQ(socket, QString());
-            break;
-        }
-        if (!socket.isEmpty()) {
-            struct stat info {};
-            ASSERT_EQ(::lstat(QFile::encodeName(socket).constData(), &info), 0);
-            EXPECT_TRUE(S_ISSOCK(info.st_mode));
-        }
-        const auto entries = [](const QString& path) {
-            return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                        QDir::NoDotAndDotDot);
-        };
-        EXPECT_EQ(entries(shared.path()), QStringList());
-        if (item.RuntimeMode && item.Expected != Place::Runtime) {
-            EXPECT_EQ(entries(runtime), QStringList());
+        EXPECT_EQ(QFileInfo(QFileInfo(socket).path()).path(), folder);
+        EXPECT_TRUE(IsSocket(socket));
+        EXPECT_TRUE(IsPrivateFolder(QFileInfo(socket).path()));
+        struct stat data {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &data), 0);
+        EXPECT_EQ(data.st_mode & 0777, item.DataFolderMode);
+        EXPECT_EQ(EntriesOf(shared.path()), QStringList());
+        if (item.RuntimeFolder != Runtime::None) {
+            EXPECT_EQ(EntriesOf(runtime), QStringList());
         }
     }
 }
 
-// Without a runtime folder the socket lives in the data folder, and a later start finds it.
-TEST(RunningCopyTest, WithoutARuntimeFolderALaterStartStillReachesTheRunningCopy) {
+// Only a folder of this user's alone at the socket folder's name carries the socket. Anything
+// else is left as it is, and a later start asks no one there: whoever listens in a folder that
+// is not this user's alone could answer for this copy.
+TEST(RunningCopyTest, OnlyAFolderOfThisUsersAloneCarriesTheSocket) {
+    enum class Stands { LinkToAPrivateFolder, File, FolderOfAnotherUser, FolderOthersCanRead };
+    const struct {
+        const char* Name;
+        Stands What;
+        bool Used;
+    } cases[] = {
+        {"a link to a private folder", Stands::LinkToAPrivateFolder, false},
+        {"a file", Stands::File, false},
+        {"a folder of another user", Stands::FolderOfAnotherUser, false},
+        // The holder's own folder, opened up by someone: it is made private again.
+        {"a folder of this user that others can read", Stands::FolderOthersCanRead, true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Name);
+        if (item.What == Stands::FolderOfAnotherUser && !GivingAwayIsPossible()) {
+            continue;
+        }
+        TempDataHome home;
+        const QString folder = AppDataDirectory::Path();
+        ASSERT_TRUE(AppDataDirectory::MakeOwnerOnly(folder));
+        const QString socketFolder = QFileInfo(RunningCopy::SocketPath(folder)).path();
+        const QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("private"));
+        // Someone listening where the link or the other user's folder leads.
+        QLocalServer impostor;
+        switch (item.What) {
+        case Stands::LinkToAPrivateFolder:
+            ASSERT_TRUE(MakePrivateFolder(target));
+            ASSERT_TRUE(impostor.listen(QDir(target).filePath(RunningCopy::SocketName)));
+            ASSERT_TRUE(QFile::link(target, socketFolder));
+            break;
+        case Stands::File:
+            ASSERT_TRUE(WriteBytes(socketFolder, "mine"));
+            break;
+        case Stands::FolderOfAnotherUser:
+            ASSERT_TRUE(MakePrivateFolder(socketFolder));
+            ASSERT_TRUE(impostor.listen(RunningCopy::SocketPath(folder)));
+            ASSERT_EQ(::chown(QFile::encodeName(socketFolder).constData(), 4242, 4242), 0);
+            break;
+        case Stands::FolderOthersCanRead:
+            ASSERT_TRUE(QDir().mkdir(socketFolder));
+            ASSERT_EQ(::chmod(QFile::encodeName(socketFolder).constData(), 0755), 0);
+            break;
+        }
+
+        RunningCopy holder(folder);
+        EXPECT_EQ(holder.Start(std::chrono::milliseconds(0)), RunningCopy::StartResult::Holding);
+        RunningCopy later(folder);
+        if (item.Used) {
+            EXPECT_TRUE(IsPrivateFolder(socketFolder));
+            EXPECT_TRUE(IsSocket(RunningCopy::SocketPath(folder)));
+            // The holder answers from the event loop, which this thread's start blocks.
+            continue;
+        }
+        EXPECT_EQ(later.Start(ShortPatience), RunningCopy::StartResult::NotReachable);
+        EXPECT_FALSE(impostor.waitForNewConnection(0));
+        switch (item.What) {
+        case Stands::LinkToAPrivateFolder:
+            EXPECT_TRUE(QFileInfo(socketFolder).isSymLink());
+            EXPECT_EQ(EntriesOf(target), QStringList({RunningCopy::SocketName}));
+            break;
+        case Stands::File:
+            EXPECT_EQ(ReadFileBytes(socketFolder), QByteArray("mine"));
+            break;
+        default:
+            EXPECT_EQ(QFileInfo(socketFolder).ownerId(), 4242u);
+            break;
+        }
+    }
+}
+
+// Whatever the environment of either start, a later start with the same data folder finds the
+// running copy, brings its window to the front and ends.
+TEST(RunningCopyTest, ALaterStartHandsOverWhateverTheEnvironmentOfEitherStart) {
     ASSERT_TRUE(QFileInfo(Executable()).isExecutable()) << Executable().toStdString();
-    const ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
-    TempDataHome home;
-    RunningCopy copy(AppDataDirectory::Path());
-    ASSERT_EQ(copy.Start(std::chrono::milliseconds(0)), RunningCopy::StartResult::Holding);
-    ASSERT_TRUE(QFileInfo::exists(RunningCopy::SocketPath(AppDataDirectory::Path())));
-    ExpectALaterStartHandsOverTo(copy);
+    const struct {
+        const char* Name;
+        Runtime Holder;
+        Runtime Later;
+        bool LongDataFolder;
+        mode_t DataFolderMode;
+    } cases[] = {
+        {"no runtime folder, a data folder path longer than a socket address", Runtime::None,
+         Runtime::None, true, 0700},
+        {"no runtime folder, a data folder others can read", Runtime::None, Runtime::None, false,
+         0755},
+        {"a runtime folder of another user", Runtime::AnotherUsers, Runtime::AnotherUsers, false,
+         0700},
+        {"the holder with a private runtime folder, the later start without", Runtime::Private,
+         Runtime::None, false, 0700},
+        {"the holder without a runtime folder, the later start with one", Runtime::None,
+         Runtime::Private, false, 0700},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Name);
+        if ((item.Holder == Runtime::AnotherUsers || item.Later == Runtime::AnotherUsers) &&
+            !GivingAwayIsPossible()) {
+            continue;
+        }
+        AppHarness app;
+        app.Start();
+        const QTemporaryDir scratch;
+        std::optional<ScopedVariable> dataHome;
+        if (item.LongDataFolder) {
+            const QString longHome =
+                QDir(scratch.path())
+                    .filePath(QString(60, u'l') + QStringLiteral("/") + QString(60, u'o'));
+            ASSERT_TRUE(QDir().mkpath(longHome));
+            dataHome.emplace("XDG_DATA_HOME", longHome.toUtf8());
+        }
+        const QString folder = AppDataDirectory::Path();
+        ASSERT_TRUE(AppDataDirectory::MakeOwnerOnly(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), item.DataFolderMode), 0);
+        if (item.LongDataFolder) {
+            ASSERT_GE(QFile::encodeName(RunningCopy::SocketPath(folder)).size(),
+                      static_cast<qsizetype>(sizeof(sockaddr_un{}.sun_path)));
+        }
+
+        RunningCopy copy(folder);
+        {
+            const ScopedVariable runtime(
+                "XDG_RUNTIME_DIR",
+                MakeRuntimeFolder(QDir(scratch.path()).filePath(QStringLiteral("holder")),
+                                  item.Holder));
+            ASSERT_EQ(DataFolderClaim::Claim(copy), std::nullopt);
+        }
+        const ScopedVariable runtime(
+            "XDG_RUNTIME_DIR",
+            MakeRuntimeFolder(QDir(scratch.path()).filePath(QStringLiteral("later")), item.Later));
+        ExpectALaterStartBringsTheWindowToTheFront(app);
+    }
 }
 
 } // namespace

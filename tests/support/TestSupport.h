@@ -1,73 +1,12 @@
 #pragma once
 
 #include "core/SecretBytes.h"
+#include "device/RunSync.h"
 
 #include <QByteArray>
-#include <QCoroTask>
-#include <QEventLoop>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <exception>
-#include <optional>
-
-namespace TestSupportDetail {
-// QCoro::waitFor loses an exception of a task that has suspended and then waits forever, so
-// the outcome is caught here and handed back.
-template <typename T>
-QCoro::Task<> CaptureOutcome(QCoro::Task<T> task, std::optional<T>& result,
-                             std::exception_ptr& error, bool& done, QEventLoop& loop) {
-    try {
-        result.emplace(co_await std::move(task));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    done = true;
-    loop.quit();
-}
-
-inline QCoro::Task<> CaptureOutcome(QCoro::Task<> task, std::exception_ptr& error, bool& done,
-                                    QEventLoop& loop) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    done = true;
-    loop.quit();
-}
-} // namespace TestSupportDetail
-
-// Runs a task to completion on a nested event loop and answers its result; a failure of the
-// task is rethrown here.
-template <typename T> T RunSync(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<T> result;
-    QCoro::Task<> runner =
-        TestSupportDetail::CaptureOutcome(std::move(task), result, error, done, loop);
-    if (!done) {
-        loop.exec();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    return std::move(*result);
-}
-inline void RunSync(QCoro::Task<>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    QCoro::Task<> runner = TestSupportDetail::CaptureOutcome(std::move(task), error, done, loop);
-    if (!done) {
-        loop.exec();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-}
 
 // Delivers the events already posted and those they post in turn until none is left:
 // layout, queued resumptions, one-turn delays, deferred deletions. It does not wait for work

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -315,7 +316,9 @@ TEST(AlertLookTest, TheAlertsOfAStartThatEndsReadInTheApplicationsColours) {
             EXPECT_EQ(Hex(ButtonGround(ok->grab().toImage())), "#1a4a1a");
             QTest::mouseClick(ok, Qt::LeftButton);
         });
-        EXPECT_EQ(DataFolderClaim::Claim(copy), std::optional<int>(1));
+        // A holder that does not answer is given up on sooner than by a start of its own.
+        EXPECT_EQ(DataFolderClaim::Claim(copy, std::chrono::milliseconds(300)),
+                  std::optional<int>(1));
         EXPECT_EQ(title, item.Title);
     }
 }
